@@ -1,0 +1,135 @@
+// Stand-in for the platform's IPC library: a store of integer items kept as
+// one plain-text file per item, named by the item's four selectors
+// ("13.1.2.-1") and holding its value in decimal and a newline.
+//
+// The store's folder is MIPC_STORE_DIR when that is set; otherwise
+// $XDG_RUNTIME_DIR/mipc; otherwise mipc-<uid> in $TMPDIR or /tmp, which must
+// then be the user's own directory, writable by nobody else.
+//
+// A write goes to a new temporary file beside the item, which is then renamed
+// over it: a reader sees the old value or the new one, never a part of one.
+// The library prints nothing; a failed write returns -1.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "mipc.h"
+
+namespace {
+
+const int PRIVATE_DIR_MODE = 0700;
+const int ITEM_MODE = 0644;
+const int TEMP_NAME_ATTEMPTS = 100;
+
+int open_dir(const char *path, int extra_flags)
+{
+    // Creating it is only a first step; whether it is usable is judged on
+    // what open() finds there.
+    if (mkdir(path, PRIVATE_DIR_MODE) != 0 && errno != EEXIST)
+        return -1;
+    return open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | extra_flags);
+}
+
+// The fallback lives in a folder that every user can write to, so someone
+// else may have made the name first: take it only if it is a real directory
+// of our own that no one else can change.
+int open_shared_fallback()
+{
+    const char *tmp = secure_getenv("TMPDIR");
+    if (!tmp || tmp[0] != '/')
+        tmp = "/tmp";
+
+    char path[PATH_MAX];
+    int length = std::snprintf(path, sizeof path, "%s/mipc-%lu", tmp, (unsigned long)geteuid());
+    if (length < 0 || length >= (int)sizeof path)
+        return -1;
+
+    int dir = open_dir(path, O_NOFOLLOW);
+    if (dir < 0)
+        return -1;
+    struct stat status;
+    if (fstat(dir, &status) != 0 || status.st_uid != geteuid() || (status.st_mode & 022) != 0) {
+        close(dir);
+        return -1;
+    }
+    return dir;
+}
+
+int open_store()
+{
+    const char *setting = secure_getenv("MIPC_STORE_DIR");
+    if (setting && setting[0] != '\0')
+        return open_dir(setting, 0);
+
+    const char *runtime = secure_getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/') {
+        char path[PATH_MAX];
+        int length = std::snprintf(path, sizeof path, "%s/mipc", runtime);
+        if (length < 0 || length >= (int)sizeof path)
+            return -1;
+        return open_dir(path, O_NOFOLLOW);
+    }
+
+    return open_shared_fallback();
+}
+
+bool write_all(int fd, const char *text, int length)
+{
+    while (length > 0) {
+        ssize_t written = write(fd, text, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        text += written;
+        length -= (int)written;
+    }
+    return true;
+}
+
+// Creates a temporary file in the store whose name no other writer uses, and
+// puts its name in temp_name.
+int create_temp(int dir, const char *item_name, char *temp_name, int temp_name_size)
+{
+    for (int attempt = 0; attempt < TEMP_NAME_ATTEMPTS; ++attempt) {
+        std::snprintf(temp_name, temp_name_size, ".%s.%ld.%d", item_name, (long)getpid(), attempt);
+        int fd = openat(dir, temp_name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, ITEM_MODE);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
+extern "C" int LIB_Set_IPC_int(int selector1, int selector2, int selector3, int selector4, int value)
+{
+    int dir = open_store();
+    if (dir < 0)
+        return -1;
+
+    char item_name[64];
+    std::snprintf(item_name, sizeof item_name, "%d.%d.%d.%d", selector1, selector2, selector3, selector4);
+    char temp_name[128];
+    int temp = create_temp(dir, item_name, temp_name, sizeof temp_name);
+    if (temp < 0) {
+        close(dir);
+        return -1;
+    }
+
+    char text[16];
+    int length = std::snprintf(text, sizeof text, "%d\n", value);
+    bool stored = write_all(temp, text, length) && fsync(temp) == 0;
+    stored = close(temp) == 0 && stored;
+    stored = stored && renameat(dir, temp_name, dir, item_name) == 0;
+    if (!stored)
+        unlinkat(dir, temp_name, 0);
+    close(dir);
+    return stored ? 0 : -1;
+}

@@ -1,0 +1,141 @@
+#!/bin/bash
+# Tests of the stand-in store, through a build-tree modeflag that loads the
+# stand-in libmipc.so by its run path.
+#
+# usage: store.sh GROUP TOOL [EMULATOR...]
+# GROUP: sequence, concurrent, defaults, unwritable or refused
+
+set -u
+group=$1 tool=$2
+shift 2
+emulator=("$@")
+item=13.1.2.-1
+
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+unset LD_LIBRARY_PATH XDG_RUNTIME_DIR MIPC_STORE_DIR
+export TMPDIR=$work/tmp
+mkdir "$TMPDIR"
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Runs modeflag with one argument; it must print nothing and exit with 1.
+run() {
+    local status
+    "${emulator[@]}" "$tool" "$1" </dev/null >"$work/out" 2>&1
+    status=$?
+    [ "$status" = 1 ] || fail "modeflag $1: exit status $status, expected 1"
+    [ -s "$work/out" ] && fail "modeflag $1 printed: $(cat "$work/out")"
+    return 0
+}
+
+# expect_item DIR VALUE: DIR holds the item with that value and nothing else.
+expect_item() {
+    local listing
+    listing=$(ls -A "$1" 2>&1)
+    [ "$listing" = "$item" ] || fail "$1 holds '$listing', expected only $item"
+    [ "$(cat "$1/$item" 2>&1)" = "$2" ] || fail "$1/$item holds '$(cat "$1/$item" 2>&1)', expected $2"
+    [ "$(od -An -c "$1/$item" | tr -d ' ')" = "$2\n" ] || fail "$1/$item is not '$2' and a newline"
+}
+
+# expect_empty DIR: the tool left nothing in DIR.
+expect_empty() {
+    [ -z "$(ls -A "$1" 2>&1)" ] || fail "$1 should be empty, holds: $(ls -A "$1" 2>&1)"
+}
+
+case $group in
+sequence)
+    export MIPC_STORE_DIR=$work/store
+    run s
+    expect_item "$work/store" 1
+    run c
+    expect_item "$work/store" 0
+    run x
+    expect_item "$work/store" 0
+    ;;
+
+concurrent)
+    # Many writers of both values at once: every rename must land a whole
+    # item, and no temporary file may be left behind.
+    export MIPC_STORE_DIR=$work/store
+    mkdir "$MIPC_STORE_DIR"
+    for round in 1 2 3 4; do
+        for i in $(seq 50); do
+            if [ $((i % 2)) = 0 ]; then mode=s; else mode=c; fi
+            "${emulator[@]}" "$tool" $mode </dev/null >/dev/null 2>&1 &
+        done
+        wait
+        value=$(cat "$MIPC_STORE_DIR/$item")
+        case $value in
+        0 | 1) ;;
+        *) fail "round $round: item holds '$value'" ;;
+        esac
+        expect_item "$MIPC_STORE_DIR" "$value"
+    done
+    ;;
+
+defaults)
+    # No setting: $XDG_RUNTIME_DIR/mipc, else mipc-<uid> in $TMPDIR, made
+    # private to the user.
+    mkdir -m 700 "$work/run"
+    XDG_RUNTIME_DIR=$work/run run s
+    expect_item "$work/run/mipc" 1
+    [ "$(stat -c %a "$work/run/mipc")" = 700 ] || fail "$work/run/mipc is not mode 700"
+
+    fallback=$TMPDIR/mipc-$(id -u)
+    run c
+    expect_item "$fallback" 0
+    [ "$(stat -c %a "$fallback")" = 700 ] || fail "$fallback is not mode 700"
+    [ "$(stat -c %u "$fallback")" = "$(id -u)" ] || fail "$fallback is not the user's own"
+    ;;
+
+unwritable)
+    # A store that cannot be written: the tool's output and status stay the same.
+    MIPC_STORE_DIR=/dev/null run s
+    MIPC_STORE_DIR=$work/missing/store run c
+    [ -e "$work/missing" ] && fail "a missing parent of the store was created"
+    touch "$work/file"
+    MIPC_STORE_DIR=$work/file run s
+    [ "$(stat -c %s "$work/file")" = 0 ] || fail "$work/file was written"
+    if [ "$(id -u)" != 0 ]; then
+        mkdir -m 500 "$work/readonly"
+        MIPC_STORE_DIR=$work/readonly run s
+        expect_empty "$work/readonly"
+    fi
+    ;;
+
+refused)
+    # The fallback in a shared folder is not used when someone else could
+    # have put it there or can change it.
+    fallback=$TMPDIR/mipc-$(id -u)
+    mkdir "$work/elsewhere"
+    ln -s "$work/elsewhere" "$fallback"
+    run s
+    expect_empty "$work/elsewhere"
+    rm "$fallback"
+
+    mkdir -m 777 "$fallback"
+    chmod 777 "$fallback"
+    run s
+    expect_empty "$fallback"
+    rmdir "$fallback"
+
+    if [ "$(id -u)" = 0 ]; then
+        mkdir -m 700 "$fallback"
+        chown 65534:65534 "$fallback"
+        run s
+        expect_empty "$fallback"
+    fi
+    ;;
+
+*)
+    echo "unknown group $group"
+    exit 1
+    ;;
+esac
+
+[ "$failures" = 0 ]
