@@ -1,0 +1,6 @@
+# Cross build for ARMv7-A, soft-float EABI5, for platforms whose C library
+# uses the soft-float ABI, with Debian's arm-linux-gnueabi compilers by
+# default. See toolchain-arm.cmake for the settings an SDK is plugged in with.
+set(MODEFLAG_TARGET_TRIPLE arm-linux-gnueabi)
+set(MODEFLAG_TARGET_FLAGS "-march=armv7-a -mfloat-abi=soft")
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-arm.cmake)

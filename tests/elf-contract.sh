@@ -1,0 +1,85 @@
+#!/bin/bash
+# Checks what the device's loader will see in a modeflag binary: the target's
+# ELF header and attributes, the libraries and symbols it needs, the
+# hardening, and the newest C library symbol version it requires.
+#
+# usage: elf-contract.sh [--installed] [--glibc-ceiling X.Y] [--stand-in LIB] ARCH TOOL
+# ARCH: armhf or armel for the ARM header checks; anything else skips them.
+# --installed: the binary must carry no run path.
+
+set -u
+installed= ceiling= stand_in=
+while [ $# -gt 2 ]; do
+    case $1 in
+    --installed) installed=1 ;;
+    --glibc-ceiling) ceiling=$2 && shift ;;
+    --stand-in) stand_in=$2 && shift ;;
+    *) break ;;
+    esac
+    shift
+done
+arch=$1 tool=$2
+readelf=${READELF:-readelf}
+
+failures=0
+check() { # description, then a command that must succeed
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok: $what"
+    else
+        echo "FAIL: $what"
+        failures=$((failures + 1))
+    fi
+}
+has() { grep -Eq -- "$2" <<<"$1"; }
+lacks() { ! grep -Eq -- "$2" <<<"$1"; }
+
+header=$("$readelf" -hW "$tool") || exit 1
+dynamic=$("$readelf" -dW "$tool")
+segments=$("$readelf" -lW "$tool")
+symbols=$("$readelf" -W --dyn-syms "$tool")
+
+case $arch in
+armhf | armel)
+    if [ "$arch" = armhf ]; then
+        float_abi='hard-float ABI' interpreter=/lib/ld-linux-armhf.so.3
+    else
+        float_abi='soft-float ABI' interpreter=/lib/ld-linux.so.3
+    fi
+    attributes=$("$readelf" -A "$tool")
+    check "ELF32" has "$header" 'Class: +ELF32'
+    check "machine ARM" has "$header" 'Machine: +ARM$'
+    check "EABI version 5, $float_abi" has "$header" "Flags: .*Version5 EABI, $float_abi"
+    check "Tag_CPU_arch v7" has "$attributes" 'Tag_CPU_arch: v7$'
+    check "interpreter $interpreter" has "$segments" "Requesting program interpreter: $interpreter]"
+    ;;
+esac
+
+needed=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic" | sort | tr '\n' ' ')
+check "DT_NEEDED exactly libc.so.6 libmipc.so (found: $needed)" [ "$needed" = "libc.so.6 libmipc.so " ]
+check "LIB_Set_IPC_int an undefined, unversioned import" \
+    has "$symbols" ' UND LIB_Set_IPC_int$'
+if [ -n "$stand_in" ]; then
+    check "stand-in SONAME exactly libmipc.so" \
+        has "$("$readelf" -dW "$stand_in")" '\(SONAME\).*\[libmipc\.so\]$'
+fi
+
+check "PIE" has "$header" 'Type: +DYN'
+check "PIE: has an interpreter" has "$segments" 'INTERP'
+check "RELRO segment" has "$segments" 'GNU_RELRO'
+check "BIND_NOW" has "$dynamic" '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW'
+check "non-executable stack" has "$segments" 'GNU_STACK +(0x[0-9a-f]+ +){5}RW '
+check "no text relocations" lacks "$dynamic" 'TEXTREL'
+if [ -n "$installed" ]; then
+    check "no RPATH or RUNPATH" lacks "$dynamic" '\((RPATH|RUNPATH)\)'
+fi
+
+floor=$("$readelf" -VW "$tool" | grep -o 'Name: GLIBC_[0-9.]*' | sed 's/Name: GLIBC_//' | sort -V | tail -1)
+echo "GLIBC floor: GLIBC_${floor:-none}"
+if [ -n "$ceiling" ]; then
+    check "GLIBC floor at most GLIBC_$ceiling" \
+        [ "$(printf '%s\n' "$floor" "$ceiling" | sort -V | tail -1)" = "$ceiling" ]
+fi
+
+[ "$failures" = 0 ]

@@ -1,0 +1,54 @@
+#!/bin/bash
+# Builds and installs the project as an embedded build system does: its own
+# plain toolchain file naming only the compilers, Release, no tests, an empty
+# install run path, the platform's libmipc.so given, DESTDIR install. Then
+# checks what was installed as the device would see it.
+#
+# usage: embedded-build.sh SOURCE_DIR CXX_COMPILER CXX_FLAGS MIPC_LIBRARY ARCH
+
+set -u
+source_dir=$1 compiler=$2 flags=$3 mipc_library=$4 arch=$5
+here=$(dirname "$0")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+{
+    case $arch in
+    armhf | armel) printf 'set(CMAKE_SYSTEM_NAME Linux)\nset(CMAKE_SYSTEM_PROCESSOR arm)\n' ;;
+    esac
+    printf 'set(CMAKE_CXX_COMPILER %s)\n' "$compiler"
+} >"$work/toolchain.cmake"
+
+# The test's own environment must not be what makes the build work.
+env -u LD_LIBRARY_PATH cmake -S "$source_dir" -B "$work/build" -G "Unix Makefiles" \
+    -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS="$flags" -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_INSTALL_RPATH= -DBUILD_SHARED_LIBS=OFF -DMODEFLAG_MIPC_LIBRARY="$mipc_library" \
+    >"$work/log" 2>&1 &&
+    cmake --build "$work/build" >>"$work/log" 2>&1 &&
+    DESTDIR=$work/rootfs cmake --install "$work/build" >>"$work/log" 2>&1 || {
+    cat "$work/log"
+    exit 1
+}
+
+failures=0
+for unwanted in tests bench mipc; do
+    if [ -e "$work/build/$unwanted" ]; then
+        echo "FAIL: $unwanted was configured in a build without tests"
+        failures=$((failures + 1))
+    fi
+done
+if grep -q qemu "$work/build/CMakeCache.txt"; then
+    echo "FAIL: the build names qemu"
+    failures=$((failures + 1))
+fi
+files=$(cd "$work/rootfs" && find . -type f -o -type l | sort | tr '\n' ' ')
+expected="./usr/bin/modeflag ./usr/share/man/man1/modeflag.1 "
+if [ "$files" = "$expected" ]; then
+    echo "ok: installed $files"
+else
+    echo "FAIL: installed '$files', expected '$expected'"
+    failures=$((failures + 1))
+fi
+bash "$here/elf-contract.sh" --installed "$arch" "$work/rootfs/usr/bin/modeflag" || failures=$((failures + 1))
+[ "$failures" = 0 ]
