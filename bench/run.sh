@@ -20,10 +20,7 @@ command -v valgrind >/dev/null || {
 }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The binary as installed, without the build tree's run path, which would
-# add searches of its own to every start.
-DESTDIR=$work/rootfs cmake --install "$build" --prefix /usr >/dev/null || exit 1
-tool=$work/rootfs/usr/bin/modeflag
+tool=$PWD/$build/modeflag
 iostream_tool=$PWD/$build/bench/modeflag_iostream
 export LD_LIBRARY_PATH=$PWD/$build/bench/noop
 

@@ -1,6 +1,8 @@
 # Runs "modeflag s" on the stand-in store and shows the item that it wrote.
-# Called by the build's "demo" target with TOOL and, in a cross build,
-# EMULATOR. The store's folder is found as the stand-in library finds it.
+# Called by the build's "demo" target with TOOL, the stand-in's LIBRARY_DIR
+# and, in a cross build, EMULATOR. The store's folder is found as the
+# stand-in library finds it.
+set(ENV{LD_LIBRARY_PATH} "${LIBRARY_DIR}")
 execute_process(COMMAND ${EMULATOR} ${TOOL} s RESULT_VARIABLE status)
 message("modeflag s: exit status ${status} (1: the flag was written)")
 

@@ -50,5 +50,5 @@ else
     failures=$((failures + 1))
 fi
 
-bash "$here/elf-contract.sh" --installed "$arch" "$out/root/usr/bin/modeflag" || failures=$((failures + 1))
+bash "$here/elf-contract.sh" --no-run-path "$arch" "$out/root/usr/bin/modeflag" || failures=$((failures + 1))
 [ "$failures" = 0 ]

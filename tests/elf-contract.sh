@@ -3,15 +3,15 @@
 # ELF header and attributes, the libraries and symbols it needs, the
 # hardening, and the newest C library symbol version it requires.
 #
-# usage: elf-contract.sh [--installed] [--glibc-ceiling X.Y] [--stand-in LIB] ARCH TOOL
+# usage: elf-contract.sh [--no-run-path] [--glibc-ceiling X.Y] [--stand-in LIB] ARCH TOOL
 # ARCH: armhf or armel for the ARM header checks; anything else skips them.
-# --installed: the binary must carry no run path.
+# --no-run-path: the binary must carry no RPATH or RUNPATH.
 
 set -u
-installed= ceiling= stand_in=
+no_run_path= ceiling= stand_in=
 while [ $# -gt 2 ]; do
     case $1 in
-    --installed) installed=1 ;;
+    --no-run-path) no_run_path=1 ;;
     --glibc-ceiling) ceiling=$2 && shift ;;
     --stand-in) stand_in=$2 && shift ;;
     *) break ;;
@@ -71,7 +71,7 @@ check "RELRO segment" has "$segments" 'GNU_RELRO'
 check "BIND_NOW" has "$dynamic" '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW'
 check "non-executable stack" has "$segments" 'GNU_STACK +(0x[0-9a-f]+ +){5}RW '
 check "no text relocations" lacks "$dynamic" 'TEXTREL'
-if [ -n "$installed" ]; then
+if [ -n "$no_run_path" ]; then
     check "no RPATH or RUNPATH" lacks "$dynamic" '\((RPATH|RUNPATH)\)'
 fi
 

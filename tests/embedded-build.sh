@@ -50,5 +50,5 @@ else
     echo "FAIL: installed '$files', expected '$expected'"
     failures=$((failures + 1))
 fi
-bash "$here/elf-contract.sh" --installed "$arch" "$work/rootfs/usr/bin/modeflag" || failures=$((failures + 1))
+bash "$here/elf-contract.sh" --no-run-path "$arch" "$work/rootfs/usr/bin/modeflag" || failures=$((failures + 1))
 [ "$failures" = 0 ]

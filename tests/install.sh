@@ -18,4 +18,4 @@ if [ "$files" != "$expected" ]; then
     exit 1
 fi
 echo "ok: installed $files"
-bash "$here/elf-contract.sh" --installed "$arch" "$rootfs/usr/bin/modeflag"
+bash "$here/elf-contract.sh" --no-run-path "$arch" "$rootfs/usr/bin/modeflag"

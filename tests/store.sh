@@ -1,19 +1,20 @@
 #!/bin/bash
-# Tests of the stand-in store, through a build-tree modeflag that loads the
-# stand-in libmipc.so by its run path.
+# Tests of the stand-in store, through the built modeflag loading the
+# stand-in libmipc.so.
 #
-# usage: store.sh GROUP TOOL [EMULATOR...]
+# usage: store.sh GROUP TOOL STAND_IN_DIR [EMULATOR...]
 # GROUP: sequence, concurrent, defaults, unwritable or refused
 
 set -u
-group=$1 tool=$2
-shift 2
+group=$1 tool=$2 stand_in_dir=$3
+shift 3
 emulator=("$@")
 item=13.1.2.-1
 
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
-unset LD_LIBRARY_PATH XDG_RUNTIME_DIR MIPC_STORE_DIR
+unset XDG_RUNTIME_DIR MIPC_STORE_DIR
+export LD_LIBRARY_PATH=$stand_in_dir
 export TMPDIR=$work/tmp
 mkdir "$TMPDIR"
 
