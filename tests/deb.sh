@@ -40,15 +40,5 @@ expect_field Package modeflag
 expect_field Version "$version"
 expect_field Architecture "$arch"
 expect_field Depends "libc6 (>= $floor)"
-
-contents=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort | tr '\n' ' ')
-expected="./usr/bin/modeflag ./usr/share/man/man1/modeflag.1 "
-if [ "$contents" = "$expected" ]; then
-    echo "ok: contents $contents"
-else
-    echo "FAIL: contents '$contents', expected '$expected'"
-    failures=$((failures + 1))
-fi
-
-bash "$here/elf-contract.sh" --no-run-path "$arch" "$out/root/usr/bin/modeflag" || failures=$((failures + 1))
+bash "$here/check-rootfs.sh" "$out/root" "$arch" || failures=$((failures + 1))
 [ "$failures" = 0 ]

@@ -42,13 +42,5 @@ if grep -q qemu "$work/build/CMakeCache.txt"; then
     echo "FAIL: the build names qemu"
     failures=$((failures + 1))
 fi
-files=$(cd "$work/rootfs" && find . -type f -o -type l | sort | tr '\n' ' ')
-expected="./usr/bin/modeflag ./usr/share/man/man1/modeflag.1 "
-if [ "$files" = "$expected" ]; then
-    echo "ok: installed $files"
-else
-    echo "FAIL: installed '$files', expected '$expected'"
-    failures=$((failures + 1))
-fi
-bash "$here/elf-contract.sh" --no-run-path "$arch" "$work/rootfs/usr/bin/modeflag" || failures=$((failures + 1))
+bash "$here/check-rootfs.sh" "$work/rootfs" "$arch" || failures=$((failures + 1))
 [ "$failures" = 0 ]
