@@ -34,8 +34,7 @@ expect_field() {
 
 mkdir "$out/root"
 dpkg-deb -x "$deb" "$out/root"
-floor=$("${READELF:-readelf}" -VW "$out/root/usr/bin/modeflag" | grep -o 'Name: GLIBC_[0-9.]*' |
-    sed 's/Name: GLIBC_//' | sort -V | tail -1)
+floor=$(bash "$here/glibc-floor.sh" "$out/root/usr/bin/modeflag")
 expect_field Package modeflag
 expect_field Version "$version"
 expect_field Architecture "$arch"

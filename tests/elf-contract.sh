@@ -75,7 +75,7 @@ if [ -n "$no_run_path" ]; then
     check "no RPATH or RUNPATH" lacks "$dynamic" '\((RPATH|RUNPATH)\)'
 fi
 
-floor=$("$readelf" -VW "$tool" | grep -o 'Name: GLIBC_[0-9.]*' | sed 's/Name: GLIBC_//' | sort -V | tail -1)
+floor=$(bash "$(dirname "$0")/glibc-floor.sh" "$tool")
 echo "GLIBC floor: GLIBC_${floor:-none}"
 if [ -n "$ceiling" ]; then
     check "GLIBC floor at most GLIBC_$ceiling" \
