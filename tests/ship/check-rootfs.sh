@@ -15,5 +15,5 @@ else
     echo "FAIL: installed '$files', expected '$expected'"
     failed=1
 fi
-bash "$(dirname "$0")/elf-contract.sh" --no-run-path "$arch" "$root/usr/bin/modeflag" || failed=1
+bash "$(dirname "$0")/../target/elf-contract.sh" --no-run-path "$arch" "$root/usr/bin/modeflag" || failed=1
 exit $failed

@@ -34,7 +34,7 @@ expect_field() {
 
 mkdir "$out/root"
 dpkg-deb -x "$deb" "$out/root"
-floor=$(bash "$here/glibc-floor.sh" "$out/root/usr/bin/modeflag")
+floor=$(bash "$here/../target/glibc-floor.sh" "$out/root/usr/bin/modeflag")
 expect_field Package modeflag
 expect_field Version "$version"
 expect_field Architecture "$arch"
