@@ -47,7 +47,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 passed=0 failed=0 report=()
-for preset in host armhf armel; do
+for preset in host armhf armel sanitize; do
     echo "=== $preset: cmake --workflow --preset $preset --fresh"
     log=$(mktemp)
     cmake --workflow --preset "$preset" --fresh 2>&1 | tee "$log"

@@ -57,19 +57,46 @@ sequence)
     expect_item "$work/store" 0
     run x
     expect_item "$work/store" 0
+
+    # Temporary files left by killed writers whose process ID comes round
+    # again (PID 1 in a new namespace: every container's first process) do
+    # not block that process's writes; they are not the tool's to remove.
+    if unshare -pf true 2>/dev/null; then
+        for n in $(seq 0 99); do : >"$work/store/.$item.1.$n"; done
+        unshare -pf "${emulator[@]}" "$tool" s </dev/null >"$work/out" 2>&1
+        [ "$(cat "$work/store/$item")" = 1 ] || fail "a write as PID 1 beside 100 stale temporary files was lost"
+        [ "$(ls -A "$work/store" | wc -l)" = 101 ] || fail "the store holds more than the item and the stale files"
+    else
+        echo "skipped: stale temporary files of PID 1 (unshare -pf is not allowed here)"
+    fi
     ;;
 
 concurrent)
-    # Many writers of both values at once: every rename must land a whole
-    # item, and no temporary file may be left behind.
+    # Many writers of both values at once: a reader only ever sees a whole
+    # value, every rename lands a whole item, and no temporary file is left.
     export MIPC_STORE_DIR=$work/store
     mkdir "$MIPC_STORE_DIR"
+    run s
+    (
+        seen=
+        while [ ! -e "$work/writers-done" ]; do
+            IFS= read -r -d '' value <"$MIPC_STORE_DIR/$item"
+            case $value in
+            $'0\n' | $'1\n') ;;
+            *) seen+="'$value' " ;;
+            esac
+        done
+        printf '%s' "$seen" >"$work/reader"
+    ) &
+    reader=$!
     for round in 1 2 3 4; do
+        writers=()
         for i in $(seq 50); do
             if [ $((i % 2)) = 0 ]; then mode=s; else mode=c; fi
             "${emulator[@]}" "$tool" $mode </dev/null >/dev/null 2>&1 &
+            writers+=($!)
         done
-        wait
+        wait "${writers[@]}"
         value=$(cat "$MIPC_STORE_DIR/$item")
         case $value in
         0 | 1) ;;
@@ -77,21 +104,26 @@ concurrent)
         esac
         expect_item "$MIPC_STORE_DIR" "$value"
     done
+    touch "$work/writers-done"
+    wait $reader
+    [ -s "$work/reader" ] && fail "a reader saw a part of a value: $(cat "$work/reader")"
     ;;
 
 defaults)
     # No setting: $XDG_RUNTIME_DIR/mipc, else mipc-<uid> in $TMPDIR, made
-    # private to the user.
+    # private to the user, whatever the umask of the run that made it.
     mkdir -m 700 "$work/run"
     XDG_RUNTIME_DIR=$work/run run s
     expect_item "$work/run/mipc" 1
     [ "$(stat -c %a "$work/run/mipc")" = 700 ] || fail "$work/run/mipc is not mode 700"
 
     fallback=$TMPDIR/mipc-$(id -u)
-    run c
+    (umask 277 && run c)
     expect_item "$fallback" 0
-    [ "$(stat -c %a "$fallback")" = 700 ] || fail "$fallback is not mode 700"
+    [ "$(stat -c %a "$fallback")" = 700 ] || fail "$fallback, made under umask 277, is not mode 700"
     [ "$(stat -c %u "$fallback")" = "$(id -u)" ] || fail "$fallback is not the user's own"
+    run s
+    expect_item "$fallback" 1
     ;;
 
 unwritable)
@@ -102,6 +134,11 @@ unwritable)
     touch "$work/file"
     MIPC_STORE_DIR=$work/file run s
     [ "$(stat -c %s "$work/file")" = 0 ] || fail "$work/file was written"
+    # The rename fails: the item's name is taken by a folder that is not
+    # empty. The temporary file must not be left behind.
+    mkdir -p "$work/blocked/$item/inside"
+    MIPC_STORE_DIR=$work/blocked run s
+    [ "$(ls -A "$work/blocked")" = "$item" ] || fail "a failed rename left: $(ls -A "$work/blocked")"
     if [ "$(id -u)" != 0 ]; then
         mkdir -m 500 "$work/readonly"
         MIPC_STORE_DIR=$work/readonly run s
@@ -110,27 +147,41 @@ unwritable)
     ;;
 
 refused)
-    # The fallback in a shared folder is not used when someone else could
-    # have put it there or can change it.
-    fallback=$TMPDIR/mipc-$(id -u)
-    mkdir "$work/elsewhere"
-    ln -s "$work/elsewhere" "$fallback"
-    run s
-    expect_empty "$work/elsewhere"
-    rm "$fallback"
-
-    mkdir -m 777 "$fallback"
-    chmod 777 "$fallback"
-    run s
-    expect_empty "$fallback"
-    rmdir "$fallback"
-
-    if [ "$(id -u)" = 0 ]; then
-        mkdir -m 700 "$fallback"
-        chown 65534:65534 "$fallback"
+    # The two default folders may be in a folder that every user can write
+    # to: one that someone else could have put there or can change is not
+    # used. Each is tried as a symbolic link, writable by the group or by
+    # others, and, as root, owned by another user.
+    mkdir -m 1777 "$work/shared"
+    for place in xdg fallback; do
+        if [ $place = xdg ]; then
+            export XDG_RUNTIME_DIR=$work/shared store=$work/shared/mipc
+        else
+            unset XDG_RUNTIME_DIR
+            store=$TMPDIR/mipc-$(id -u)
+        fi
+        mkdir "$work/elsewhere"
+        ln -s "$work/elsewhere" "$store"
         run s
-        expect_empty "$fallback"
-    fi
+        expect_empty "$work/elsewhere"
+        rm "$store"
+        rmdir "$work/elsewhere"
+
+        for mode in 720 702; do
+            mkdir "$store"
+            chmod $mode "$store"
+            run s
+            expect_empty "$store"
+            rmdir "$store"
+        done
+
+        if [ "$(id -u)" = 0 ]; then
+            mkdir -m 700 "$store"
+            chown 65534:65534 "$store"
+            run s
+            expect_empty "$store"
+            rmdir "$store"
+        fi
+    done
     ;;
 
 *)
