@@ -1,10 +1,17 @@
-# What the ARM toolchain files share; they set MODEFLAG_TARGET_TRIPLE and
-# MODEFLAG_TARGET_FLAGS first. Pointing a build at a vendor SDK:
+# What the ARM toolchain files share; they set MODEFLAG_TARGET_TRIPLE,
+# MODEFLAG_TARGET_ARCH (the Debian architecture), MODEFLAG_TARGET_LOADER and
+# MODEFLAG_TARGET_FLAGS first.
+#
+# By default the build is pinned to the C library of an older Debian release
+# (MODEFLAG_TARGET_RELEASE, bullseye: glibc 2.31), fetched once into
+# MODEFLAG_ROOT_CACHE, so that the binary loads on the devices in the field.
+# Pointing a build at a vendor SDK instead:
 #
 #   -DMODEFLAG_CROSS_PREFIX=/opt/sdk/bin/arm-linux-gnueabihf-
 #   -DCMAKE_SYSROOT=/opt/sdk/sysroot
 #   -DMODEFLAG_MIPC_LIBRARY=/opt/sdk/sysroot/usr/lib/libmipc.so
 #
+# Whichever sysroot it is, the compilers are kept to it (toolchain-sysroot.cmake).
 # Target binaries (the tests) run under qemu-arm, named explicitly: no
 # binfmt_misc is assumed.
 
@@ -15,20 +22,33 @@ set(MODEFLAG_CROSS_PREFIX "${MODEFLAG_TARGET_TRIPLE}-" CACHE STRING
     "Prefix of the cross tools, with their folder where they are not on PATH")
 set(CMAKE_C_COMPILER ${MODEFLAG_CROSS_PREFIX}gcc)
 set(CMAKE_CXX_COMPILER ${MODEFLAG_CROSS_PREFIX}g++)
-set(CMAKE_C_FLAGS_INIT "${MODEFLAG_TARGET_FLAGS}")
-set(CMAKE_CXX_FLAGS_INIT "${MODEFLAG_TARGET_FLAGS}")
 
-# Debian's cross compilers find the target's C library in /usr/<triple> on
-# their own, and that folder is not laid out as a sysroot (passing it as
-# --sysroot breaks the link), so by default none is passed. An SDK's sysroot
-# is.
-set(CMAKE_SYSROOT "" CACHE PATH "Sysroot passed to the cross compilers; empty: their built-in one")
-if(CMAKE_SYSROOT)
-    set(_modeflag_target_root "${CMAKE_SYSROOT}")
-else()
-    set(_modeflag_target_root "/usr/${MODEFLAG_TARGET_TRIPLE}")
+include(${CMAKE_CURRENT_LIST_DIR}/target-root.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-sysroot.cmake)
+
+set(MODEFLAG_TARGET_RELEASE bullseye CACHE STRING
+    "Debian release whose C library the build is pinned to when CMAKE_SYSROOT is empty; empty: the compiler's own")
+set(CMAKE_SYSROOT "" CACHE PATH "Sysroot to build against; empty: the pinned Debian root")
+if(NOT CMAKE_SYSROOT AND MODEFLAG_TARGET_RELEASE)
+    modeflag_target_root(${MODEFLAG_TARGET_RELEASE} ${MODEFLAG_TARGET_ARCH} _modeflag_pinned_root)
+    set(CMAKE_SYSROOT "${_modeflag_pinned_root}")
 endif()
-set(MODEFLAG_TARGET_ROOT "${_modeflag_target_root}" CACHE PATH
+
+if(CMAKE_SYSROOT)
+    modeflag_confine_to_sysroot(${CMAKE_CXX_COMPILER} "${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_TRIPLE}
+                                "${MODEFLAG_TARGET_FLAGS}")
+    modeflag_loader_root("${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_LOADER} _modeflag_loader_root)
+else()
+    # Debian's cross compilers' own C library.
+    set(_modeflag_loader_root "/usr/${MODEFLAG_TARGET_TRIPLE}")
+endif()
+set(CMAKE_C_FLAGS_INIT "${MODEFLAG_TARGET_FLAGS} ${MODEFLAG_SYSROOT_COMPILE_FLAGS_C}")
+set(CMAKE_CXX_FLAGS_INIT "${MODEFLAG_TARGET_FLAGS} ${MODEFLAG_SYSROOT_COMPILE_FLAGS_CXX}")
+foreach(kind IN ITEMS EXE SHARED MODULE)
+    set(CMAKE_${kind}_LINKER_FLAGS_INIT "${MODEFLAG_SYSROOT_LINK_FLAGS}")
+endforeach()
+
+set(MODEFLAG_TARGET_ROOT "${_modeflag_loader_root}" CACHE PATH
     "Folder holding the target's dynamic loader and C library, for qemu-arm -L")
 
 set(CMAKE_FIND_ROOT_PATH "${MODEFLAG_TARGET_ROOT}")
@@ -43,4 +63,5 @@ if(NOT MODEFLAG_QEMU_ARM)
 endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR "${MODEFLAG_QEMU_ARM};-L;${MODEFLAG_TARGET_ROOT}")
 
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MODEFLAG_CROSS_PREFIX MODEFLAG_TARGET_ROOT)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MODEFLAG_CROSS_PREFIX MODEFLAG_TARGET_ROOT
+     MODEFLAG_TARGET_RELEASE MODEFLAG_ROOT_CACHE)

@@ -2,5 +2,7 @@
 # uses the soft-float ABI, with Debian's arm-linux-gnueabi compilers by
 # default. See toolchain-arm.cmake for the settings an SDK is plugged in with.
 set(MODEFLAG_TARGET_TRIPLE arm-linux-gnueabi)
+set(MODEFLAG_TARGET_ARCH armel)
+set(MODEFLAG_TARGET_LOADER /lib/ld-linux.so.3)
 set(MODEFLAG_TARGET_FLAGS "-march=armv7-a -mfloat-abi=soft")
 include(${CMAKE_CURRENT_LIST_DIR}/toolchain-arm.cmake)

@@ -2,5 +2,7 @@
 # Debian's arm-linux-gnueabihf compilers by default. See toolchain-arm.cmake
 # for the settings an SDK is plugged in with.
 set(MODEFLAG_TARGET_TRIPLE arm-linux-gnueabihf)
+set(MODEFLAG_TARGET_ARCH armhf)
+set(MODEFLAG_TARGET_LOADER /lib/ld-linux-armhf.so.3)
 set(MODEFLAG_TARGET_FLAGS "-march=armv7-a -mthumb -mfpu=vfpv3-d16 -mfloat-abi=hard")
 include(${CMAKE_CURRENT_LIST_DIR}/toolchain-arm.cmake)

@@ -9,13 +9,15 @@
 set -u
 cd "$(dirname "$0")/.." || exit 1
 
-# command, then the Debian package that provides it
+# command (or file), then the Debian package that provides it
 requirements=(
     cmake cmake
     ninja ninja-build
     g++ g++
     readelf binutils
     dpkg-deb dpkg
+    apt-get apt
+    /usr/share/keyrings/debian-archive-keyring.gpg debian-archive-keyring
     arm-linux-gnueabihf-g++ g++-arm-linux-gnueabihf
     arm-linux-gnueabi-g++ g++-arm-linux-gnueabi
     qemu-arm qemu-user
@@ -27,7 +29,11 @@ for ((i = 0; i < ${#requirements[@]}; i += 2)); do
     if [ "$command" = qemu-arm ] && command -v qemu-arm-static >/dev/null; then
         continue
     fi
-    command -v "$command" >/dev/null || missing+=("$package")
+    if [[ $command = /* ]]; then
+        [ -e "$command" ] || missing+=("$package")
+    else
+        command -v "$command" >/dev/null || missing+=("$package")
+    fi
 done
 
 if [ ${#missing[@]} -gt 0 ]; then

@@ -75,11 +75,14 @@ if [ -n "$no_run_path" ]; then
     check "no RPATH or RUNPATH" lacks "$dynamic" '\((RPATH|RUNPATH)\)'
 fi
 
+at_most() { [ "$(printf '%s\n' "$1" "$2" | sort -V | tail -1)" = "$2" ]; }
 floor=$(bash "$(dirname "$0")/glibc-floor.sh" "$tool")
 echo "GLIBC floor: GLIBC_${floor:-none}"
-if [ -n "$ceiling" ]; then
-    check "GLIBC floor at most GLIBC_$ceiling" \
-        [ "$(printf '%s\n' "$floor" "$ceiling" | sort -V | tail -1)" = "$ceiling" ]
+[ -n "$ceiling" ] && check "GLIBC floor at most GLIBC_$ceiling" at_most "$floor" "$ceiling"
+if [ -n "$stand_in" ]; then
+    stand_in_floor=$(bash "$(dirname "$0")/glibc-floor.sh" "$stand_in")
+    echo "GLIBC floor of the stand-in: GLIBC_${stand_in_floor:-none}"
+    [ -n "$ceiling" ] && check "stand-in's GLIBC floor at most GLIBC_$ceiling" at_most "$stand_in_floor" "$ceiling"
 fi
 
 [ "$failures" = 0 ]

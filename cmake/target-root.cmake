@@ -1,0 +1,53 @@
+# Target roots: the C library of a Debian release for one ARM ABI, made once
+# by cmake/target-root.sh and kept outside the build folder, so that a fresh
+# configure or a deleted build/ does not fetch it again.
+
+set(_modeflag_target_root_script "${CMAKE_CURRENT_LIST_DIR}/target-root.sh")
+
+if(DEFINED ENV{XDG_CACHE_HOME} AND "$ENV{XDG_CACHE_HOME}" MATCHES "^/")
+    set(_modeflag_root_cache "$ENV{XDG_CACHE_HOME}/modeflag/roots")
+elseif(DEFINED ENV{HOME} AND "$ENV{HOME}" MATCHES "^/")
+    set(_modeflag_root_cache "$ENV{HOME}/.cache/modeflag/roots")
+else()
+    set(_modeflag_root_cache "/var/tmp/modeflag-roots")
+endif()
+set(MODEFLAG_ROOT_CACHE "${_modeflag_root_cache}" CACHE PATH "Folder where fetched target roots are kept between builds")
+
+# modeflag_target_root(RELEASE ARCH OUT_VAR): sets OUT_VAR to the root of
+# Debian RELEASE (bullseye, bookworm) for ARCH (armhf, armel), making it
+# first if it is missing. The folder's name carries a hash of the script
+# that makes it, so a changed package list makes a new root.
+function(modeflag_target_root release arch out_var)
+    file(SHA256 "${_modeflag_target_root_script}" script_hash)
+    string(SUBSTRING "${script_hash}" 0 12 script_hash)
+    set(root "${MODEFLAG_ROOT_CACHE}/${release}-${arch}-${script_hash}")
+    if(NOT EXISTS "${root}/.packages")
+        file(MAKE_DIRECTORY "${MODEFLAG_ROOT_CACHE}")
+        execute_process(COMMAND bash "${_modeflag_target_root_script}" ${release} ${arch} "${root}"
+                        RESULT_VARIABLE made)
+        if(NOT made EQUAL 0)
+            message(FATAL_ERROR
+                "The ${release} ${arch} target root could not be made (see above). To build against "
+                "another root, give its folder: -DCMAKE_SYSROOT=/path/to/sdk/sysroot (a vendor SDK's "
+                "sysroot, or a root made before); to fetch from another Debian archive, set "
+                "MODEFLAG_DEBIAN_MIRROR in the environment.")
+        endif()
+    endif()
+    set(${out_var} "${root}" PARENT_SCOPE)
+endfunction()
+
+# modeflag_loader_root(SYSROOT LOADER OUT_VAR): the folder that holds the
+# target's /lib with its dynamic loader, for qemu-arm -L: the sysroot itself,
+# or, in a root of Debian's cross packages, its usr/<triple>.
+function(modeflag_loader_root sysroot loader out_var)
+    file(GLOB cross_roots LIST_DIRECTORIES true "${sysroot}/usr/*-linux-*")
+    set(found "${sysroot}")
+    if(NOT EXISTS "${sysroot}${loader}")
+        foreach(candidate IN LISTS cross_roots)
+            if(EXISTS "${candidate}${loader}")
+                set(found "${candidate}")
+            endif()
+        endforeach()
+    endif()
+    set(${out_var} "${found}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,108 @@
+#!/bin/bash
+# Makes a target root: the C library of a Debian release for one ARM ABI,
+# from Debian's archive, as the files a cross build links against and qemu-arm
+# runs with. The packages are fetched by apt with an apt state folder of its
+# own (signatures checked with the machine's Debian archive keyring; the
+# machine's own apt state is never touched) and unpacked with dpkg-deb.
+#
+# usage: target-root.sh SUITE ARCH DEST
+#   SUITE  bullseye (Debian 11) or bookworm (Debian 12)
+#   ARCH   armhf or armel
+#   DEST   the folder to make; it is made whole or not at all
+#
+# The archive is the first Debian archive the machine's apt sources name, or
+# MODEFLAG_DEBIAN_MIRROR when that is set.
+
+set -u
+suite=$1 arch=$2 dest=$3
+
+# The packages of each root, in one place. Debian 11 has no armel binary
+# packages; its Architecture: all *-armel-cross packages hold the same C
+# library, laid out under usr/arm-linux-gnueabi.
+case $suite/$arch in
+bullseye/armhf | bookworm/armhf | bookworm/armel)
+    packages=(libc6 libc6-dev linux-libc-dev libgcc-s1)
+    index_arch=$arch
+    ;;
+bullseye/armel)
+    packages=(libc6-armel-cross libc6-dev-armel-cross linux-libc-dev-armel-cross libgcc-s1-armel-cross)
+    index_arch=$(dpkg --print-architecture) # where the archive lists them
+    ;;
+*)
+    echo "target-root.sh: no root is defined for $suite $arch" >&2
+    exit 2
+    ;;
+esac
+suites=("$suite" "$suite-updates")
+keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+
+fail() {
+    echo "target-root.sh: $*" >&2
+    exit 1
+}
+
+for command in apt-get apt-config dpkg dpkg-deb; do
+    command -v $command >/dev/null || fail "$command is needed to make the $suite $arch root (Debian's apt and dpkg)"
+done
+[ -r "$keyring" ] || fail "$keyring is missing (Debian package debian-archive-keyring)"
+
+mirror=${MODEFLAG_DEBIAN_MIRROR:-}
+if [ -z "$mirror" ]; then
+    # The first Debian archive the machine's apt sources name, in either format.
+    mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
+        grep -Eo '(https?|file)://[^ ]*/debian/?( |$)' | head -1 | tr -d ' ')
+fi
+[ -n "$mirror" ] || fail "no Debian archive is named in this machine's apt sources; set MODEFLAG_DEBIAN_MIRROR to one"
+
+work=$(mktemp -d "${dest%/}.partial.XXXXXX") || fail "cannot make a folder beside $dest"
+trap 'rm -rf "$work"' EXIT
+state=$work/apt
+mkdir -p "$state"/etc/apt/apt.conf.d "$state"/etc/apt/preferences.d "$state"/etc/apt/sources.list.d \
+    "$state"/var/lib/apt/lists/partial "$state"/var/cache/apt/archives/partial "$state"/var/lib/dpkg "$work/debs"
+: >"$state/var/lib/dpkg/status"
+for s in "${suites[@]}"; do
+    echo "deb [arch=$index_arch signed-by=$keyring] $mirror $s main"
+done >"$state/etc/apt/sources.list"
+{
+    echo "Dir \"$state/\";"
+    echo "APT::Architecture \"$index_arch\";"
+    echo "APT::Architectures { \"$index_arch\"; };"
+    # Its folders are private to this run; apt's download user could not
+    # enter them.
+    echo "APT::Sandbox::User \"$(id -un)\";"
+    # How this machine reaches the archive (proxies, retries, a snapshot
+    # mirror's dates) carries over; nothing else of its apt set-up does.
+    apt-config dump | grep -E '^Acquire::(https?::Proxy|ftp::Proxy|Retries|Check-Valid-Until|Check-Date|http::Timeout|https::Timeout)'
+} >"$state/apt.conf"
+export APT_CONFIG=$state/apt.conf
+
+echo "fetching the $suite $arch target root from $mirror (${suites[*]}): ${packages[*]}"
+apt-get -q update >"$work/apt.log" 2>&1 && grep -q "^Package: ${packages[0]}\$" "$state"/var/lib/apt/lists/*_Packages 2>/dev/null || {
+    sed 's/^/  /' "$work/apt.log" >&2
+    fail "cannot read the $suite $arch package lists from $mirror (no network, or the archive lacks them)"
+}
+(cd "$work/debs" && apt-get -q download "${packages[@]}") >>"$work/apt.log" 2>&1 || {
+    sed 's/^/  /' "$work/apt.log" >&2
+    fail "cannot download ${packages[*]} from $mirror"
+}
+
+root=$work/root
+mkdir "$root"
+for deb in "$work"/debs/*.deb; do
+    dpkg-deb -x "$deb" "$root" || fail "cannot unpack $deb"
+    dpkg-deb -W --showformat '${Package} ${Version} ${Architecture}\n' "$deb" >>"$root/.packages"
+done
+sort -o "$root/.packages" "$root/.packages"
+rm -rf "$root/usr/share"
+# Links such as usr/lib/<triple>/libm.so -> /lib/<triple>/libm.so.6 are meant
+# for the device; in a sysroot they must stay inside it.
+find "$root" -type l -lname '/*' | while read -r link; do
+    ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$root$(readlink "$link")")" "$link"
+done
+# What the device test installs against: the root's C library, as dpkg knows it.
+dpkg-deb -f "$(ls "$work"/debs/libc6_*.deb "$work"/debs/libc6-armel-cross_*.deb 2>/dev/null | head -1)" Version \
+    >"$root/.libc6-version"
+# Made whole or not at all; another build may have made it meanwhile.
+mv -T "$root" "$dest" 2>/dev/null || [ -e "$dest/.packages" ] || fail "cannot move the root to $dest"
+echo "made $dest:"
+sed 's/^/  /' "$dest/.packages"

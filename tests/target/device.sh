@@ -1,0 +1,73 @@
+#!/bin/bash
+# The package as on a device: a root filesystem with a Debian release's C
+# library for the target, the .deb installed into it by dpkg (whose own
+# dependency check runs against the root's libc6), the stand-in libmipc.so in
+# its /usr/lib, and the installed tool run by the root's loader under qemu-arm,
+# with no LD_LIBRARY_PATH, writing the flag item.
+#
+# usage: device.sh BUILD_DIR ARCH VERSION STAND_IN ROOT LOADER_ROOT QEMU
+#   ROOT         a root made by cmake/target-root.sh
+#   LOADER_ROOT  the folder in it that holds the target's lib/ (ROOT, or ROOT/usr/<triple>)
+
+set -u
+build=$1 arch=$2 version=$3 stand_in=$4 root=$5 loader_root=$6 qemu=$7
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+(cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || {
+    cat "$work/cpack.log"
+    exit 1
+}
+deb=$work/package/modeflag_${version}_$arch.deb
+libc6_version=$(cat "$root/.libc6-version")
+
+# The device: its C library and loader where a device keeps them, and what
+# dpkg knows of it.
+device=$work/device
+mkdir -p "$device/usr/lib" "$device/var/lib/dpkg/info" "$device/var/lib/dpkg/updates"
+cp -a "$loader_root/lib" "$device/lib"
+: >"$device/var/lib/dpkg/info/libc6:$arch.list"
+printf '%s\n' "$(dpkg --print-architecture)" "$arch" >"$device/var/lib/dpkg/arch"
+cat >"$device/var/lib/dpkg/status" <<STATUS
+Package: libc6
+Status: install ok installed
+Priority: optional
+Section: libs
+Maintainer: The root's maker <root@localhost>
+Architecture: $arch
+Multi-Arch: same
+Version: $libc6_version
+Description: GNU C Library: Shared libraries
+
+STATUS
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+as_root=()
+[ "$(id -u)" = 0 ] || as_root=(--force-not-root)
+if dpkg --root="$device" "${as_root[@]}" -i "$deb" >"$work/dpkg.log" 2>&1; then
+    echo "ok: dpkg installed $(basename "$deb") against libc6:$arch $libc6_version"
+else
+    sed 's/^/  /' "$work/dpkg.log"
+    fail "dpkg did not install $(basename "$deb") against libc6:$arch $libc6_version"
+    exit 1
+fi
+cp "$stand_in" "$device/usr/lib/libmipc.so"
+
+env -u LD_LIBRARY_PATH -u QEMU_LD_PREFIX MIPC_STORE_DIR="$work/store" \
+    "$qemu" -L "$device" "$device/usr/bin/modeflag" s </dev/null >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" = 1 ] || fail "modeflag s: exit status $status, expected 1"
+[ -s "$work/out" ] && fail "modeflag s printed: $(cat "$work/out")"
+[ -s "$work/err" ] && fail "modeflag s wrote to standard error: $(cat "$work/err")"
+value=$(cat "$work/store/13.1.2.-1" 2>&1)
+if [ "$value" = 1 ]; then
+    echo "ok: the installed modeflag s wrote 1 to the item"
+else
+    fail "the item holds '$value', expected 1"
+fi
+[ "$failures" = 0 ]

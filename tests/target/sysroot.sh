@@ -1,0 +1,55 @@
+#!/bin/bash
+# A sysroot given to the ARM toolchain file takes effect: the binary is built
+# against the sysroot's C library (its GLIBC floor is the EABI base, 2.4),
+# with Debian's cross compilers, which search /usr/<triple> first unless kept
+# to the sysroot, and with an SDK's compiler that keeps to it on its own (a
+# wrapper here), whose flags are then left as they are.
+#
+# usage: sysroot.sh SOURCE_DIR ARCH SYSROOT CXX_COMPILER SDK_COMPILE_FLAGS SDK_LINK_FLAGS
+
+set -u
+source_dir=$1 arch=$2 sysroot=$3 compiler=$4 sdk_compile_flags=$5 sdk_link_flags=$6
+here=$(dirname "$0")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# build NAME CMAKE_ARGUMENTS...: configures and builds the tool alone.
+build() {
+    local name=$1
+    shift
+    env -u LD_LIBRARY_PATH cmake -S "$source_dir" -B "$work/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DBUILD_TESTING=OFF -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchain-$arch.cmake" \
+        -DCMAKE_SYSROOT="$sysroot" "$@" >"$work/$name.log" 2>&1 &&
+        cmake --build "$work/$name" --target modeflag >>"$work/$name.log" 2>&1 || {
+        cat "$work/$name.log"
+        fail "$name: the build failed"
+        return 1
+    }
+    local floor
+    floor=$(bash "$here/glibc-floor.sh" "$work/$name/modeflag")
+    if [ "$floor" = 2.4 ]; then
+        echo "ok: $name: GLIBC floor GLIBC_2.4"
+    else
+        fail "$name: GLIBC floor GLIBC_$floor, expected GLIBC_2.4 from $sysroot"
+    fi
+}
+
+build debian-compilers
+
+mkdir "$work/sdk"
+for tool in gcc g++; do
+    printf '#!/bin/sh\nexec %s %s %s "$@"\n' "${compiler%g++}$tool" "$sdk_compile_flags" "$sdk_link_flags" \
+        >"$work/sdk/sdk-$tool"
+    chmod +x "$work/sdk/sdk-$tool"
+done
+if build sdk-compiler -DMODEFLAG_CROSS_PREFIX="$work/sdk/sdk-"; then
+    grep -q -- '-nostdinc' "$work/sdk-compiler/CMakeCache.txt" &&
+        fail "sdk-compiler: the search paths of a compiler that keeps to its sysroot were changed"
+fi
+[ "$failures" = 0 ]
