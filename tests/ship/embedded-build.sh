@@ -4,10 +4,10 @@
 # install run path, the platform's libmipc.so given, DESTDIR install. Then
 # checks what was installed as the device would see it.
 #
-# usage: embedded-build.sh SOURCE_DIR CXX_COMPILER CXX_FLAGS MIPC_LIBRARY ARCH
+# usage: embedded-build.sh CMAKE SOURCE_DIR CXX_COMPILER CXX_FLAGS MIPC_LIBRARY ARCH
 
 set -u
-source_dir=$1 compiler=$2 flags=$3 mipc_library=$4 arch=$5
+cmake=$1 source_dir=$2 compiler=$3 flags=$4 mipc_library=$5 arch=$6
 here=$(dirname "$0")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,14 +19,13 @@ trap 'rm -rf "$work"' EXIT
     printf 'set(CMAKE_CXX_COMPILER %s)\n' "$compiler"
 } >"$work/toolchain.cmake"
 
-# The test's own environment must not be what makes the build work.
-env -u LD_LIBRARY_PATH cmake -S "$source_dir" -B "$work/build" -G "Unix Makefiles" \
+"$cmake" -S "$source_dir" -B "$work/build" -G "Unix Makefiles" \
     -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_FLAGS="$flags" -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
     -DCMAKE_INSTALL_RPATH= -DBUILD_SHARED_LIBS=OFF -DMODEFLAG_MIPC_LIBRARY="$mipc_library" \
     >"$work/log" 2>&1 &&
-    cmake --build "$work/build" >>"$work/log" 2>&1 &&
-    DESTDIR=$work/rootfs cmake --install "$work/build" >>"$work/log" 2>&1 || {
+    "$cmake" --build "$work/build" >>"$work/log" 2>&1 &&
+    DESTDIR=$work/rootfs "$cmake" --install "$work/build" >>"$work/log" 2>&1 || {
     cat "$work/log"
     exit 1
 }

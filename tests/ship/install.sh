@@ -1,13 +1,14 @@
 #!/bin/bash
-# A staged install into a root filesystem.
+# A staged install into a root filesystem, as a CI job with umask 077 makes
+# it, stripped as for a device.
 #
-# usage: install.sh BUILD_DIR ARCH
+# usage: install.sh CMAKE BUILD_DIR ARCH
 
 set -u
-build=$1 arch=$2
+cmake=$1 build=$2 arch=$3
 here=$(dirname "$0")
-rootfs=$(mktemp -d)
-trap 'rm -rf "$rootfs"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
-DESTDIR=$rootfs cmake --install "$build" --prefix /usr >/dev/null || exit 1
-bash "$here/check-rootfs.sh" "$rootfs" "$arch"
+(umask 077 && DESTDIR=$work/rootfs "$cmake" --install "$build" --prefix /usr --strip >/dev/null) || exit 1
+bash "$here/check-rootfs.sh" "$work/rootfs" "$arch"

@@ -1,0 +1,52 @@
+# What an install puts into a root filesystem: the tool (component
+# modeflag_runtime) and its man page (modeflag_man), never a libmipc.so.
+#
+# Files get their modes from the install rules, but the folders an install
+# creates would get theirs from the umask: under umask 077, a root
+# filesystem whose usr/bin is 0700 runs the tool for root alone. So, once
+# the files are in, the folders on their way get 0755: under DESTDIR (a
+# staged root filesystem, or cpack's staging folder, which makes usr/ before
+# the install runs) every folder below DESTDIR, as a system's usr/, usr/bin
+# and usr/share/man must be; without DESTDIR only the folders this install
+# made, leaving the system's own as they are.
+
+# Before the component's files: note the folders on the way to DIR whose
+# mode is to be set.
+function(modeflag_install_note_new_dirs component dir)
+    install(CODE "
+        set(dir \"${dir}\")
+        if(NOT IS_ABSOLUTE \"\${dir}\")
+            set(dir \"\${CMAKE_INSTALL_PREFIX}/\${dir}\")
+        endif()
+        string(REPLACE \"/\" \";\" parts \"\${dir}\")
+        set(path \"\$ENV{DESTDIR}\")
+        if(NOT path STREQUAL \"\" AND NOT EXISTS \"\${path}\")
+            list(APPEND modeflag_new_dirs_${component} \"\${path}\")
+        endif()
+        foreach(part IN LISTS parts)
+            if(part)
+                set(path \"\${path}/\${part}\")
+                if(NOT \"\$ENV{DESTDIR}\" STREQUAL \"\" OR NOT EXISTS \"\${path}\")
+                    list(APPEND modeflag_new_dirs_${component} \"\${path}\")
+                endif()
+            endif()
+        endforeach()
+    " COMPONENT ${component})
+endfunction()
+
+# After them: give the folders that were made the mode of a system folder.
+function(modeflag_install_fix_new_dirs component)
+    install(CODE "
+        if(modeflag_new_dirs_${component})
+            execute_process(COMMAND chmod 0755 \${modeflag_new_dirs_${component}})
+        endif()
+    " COMPONENT ${component})
+endfunction()
+
+modeflag_install_note_new_dirs(modeflag_runtime "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS modeflag_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT modeflag_runtime)
+modeflag_install_fix_new_dirs(modeflag_runtime)
+
+modeflag_install_note_new_dirs(modeflag_man "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES doc/modeflag.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT modeflag_man)
+modeflag_install_fix_new_dirs(modeflag_man)
