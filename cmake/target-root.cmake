@@ -1,8 +1,8 @@
 # Target roots: the C library of a Debian release for one ARM ABI, made once
-# by cmake/target-root.sh and kept outside the build folder, so that a fresh
+# by cmake/debian-root.sh and kept outside the build folder, so that a fresh
 # configure or a deleted build/ does not fetch it again.
 
-set(_modeflag_target_root_script "${CMAKE_CURRENT_LIST_DIR}/target-root.sh")
+set(_modeflag_debian_root_script "${CMAKE_CURRENT_LIST_DIR}/debian-root.sh")
 
 if(DEFINED ENV{XDG_CACHE_HOME} AND "$ENV{XDG_CACHE_HOME}" MATCHES "^/")
     set(_modeflag_root_cache "$ENV{XDG_CACHE_HOME}/modeflag/roots")
@@ -15,23 +15,16 @@ set(MODEFLAG_ROOT_CACHE "${_modeflag_root_cache}" CACHE PATH "Folder where fetch
 
 # modeflag_target_root(RELEASE ARCH OUT_VAR): sets OUT_VAR to the root of
 # Debian RELEASE (bullseye, bookworm) for ARCH (armhf, armel), making it
-# first if it is missing. The folder's name carries a hash of the script
-# that makes it, so a changed package list makes a new root.
+# first if it is missing.
 function(modeflag_target_root release arch out_var)
-    file(SHA256 "${_modeflag_target_root_script}" script_hash)
-    string(SUBSTRING "${script_hash}" 0 12 script_hash)
-    set(root "${MODEFLAG_ROOT_CACHE}/${release}-${arch}-${script_hash}")
-    if(NOT EXISTS "${root}/.packages")
-        file(MAKE_DIRECTORY "${MODEFLAG_ROOT_CACHE}")
-        execute_process(COMMAND bash "${_modeflag_target_root_script}" ${release} ${arch} "${root}"
-                        RESULT_VARIABLE made)
-        if(NOT made EQUAL 0)
-            message(FATAL_ERROR
-                "The ${release} ${arch} target root could not be made (see above). To build against "
-                "another root, give its folder: -DCMAKE_SYSROOT=/path/to/sdk/sysroot (a vendor SDK's "
-                "sysroot, or a root made before); to fetch from another Debian archive, set "
-                "MODEFLAG_DEBIAN_MIRROR in the environment.")
-        endif()
+    execute_process(COMMAND bash "${_modeflag_debian_root_script}" ${release} ${arch} "${MODEFLAG_ROOT_CACHE}"
+                    OUTPUT_VARIABLE root OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE made)
+    if(NOT made EQUAL 0 OR NOT EXISTS "${root}/.packages")
+        message(FATAL_ERROR
+            "The ${release} ${arch} target root could not be made (see above). To build against "
+            "another root, give its folder: -DCMAKE_SYSROOT=/path/to/sdk/sysroot (a vendor SDK's "
+            "sysroot, or a root made before); to fetch from another Debian archive, set "
+            "MODEFLAG_DEBIAN_MIRROR in the environment.")
     endif()
     set(${out_var} "${root}" PARENT_SCOPE)
 endfunction()

@@ -5,16 +5,16 @@
 # its /usr/lib, and the installed tool run by the root's loader under qemu-arm,
 # with no LD_LIBRARY_PATH, writing the flag item.
 #
-# usage: device.sh BUILD_DIR ARCH VERSION STAND_IN ROOT LOADER_ROOT QEMU
+# usage: device.sh CPACK BUILD_DIR ARCH VERSION STAND_IN ROOT LOADER_ROOT QEMU
 #   ROOT         a root made by cmake/target-root.sh
 #   LOADER_ROOT  the folder in it that holds the target's lib/ (ROOT, or ROOT/usr/<triple>)
 
 set -u
-build=$1 arch=$2 version=$3 stand_in=$4 root=$5 loader_root=$6 qemu=$7
+cpack=$1 build=$2 arch=$3 version=$4 stand_in=$5 root=$6 loader_root=$7 qemu=$8
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-(cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || {
+(cd "$build" && "$cpack" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || {
     cat "$work/cpack.log"
     exit 1
 }

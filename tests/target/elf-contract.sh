@@ -40,18 +40,26 @@ dynamic=$("$readelf" -dW "$tool")
 segments=$("$readelf" -lW "$tool")
 symbols=$("$readelf" -W --dyn-syms "$tool")
 
+# The checks read GNU readelf's output and LLVM's (llvm-readelf, which clang
+# toolchains bring) alike: e_flags is compared as a number, and the CPU
+# architecture attribute is read from either form.
+cpu_arch() { # GNU: "Tag_CPU_arch: v7"; LLVM: "TagName: CPU_arch" then "Description: ARM v7"
+    sed -n -e 's/^ *Tag_CPU_arch: *//p' -e '/TagName: CPU_arch$/{n;s/^ *Description: *ARM *//p}' <<<"$1"
+}
 case $arch in
 armhf | armel)
     if [ "$arch" = armhf ]; then
-        float_abi='hard-float ABI' interpreter=/lib/ld-linux-armhf.so.3
+        float_abi='hard-float ABI' eabi_flags=0x05000400 interpreter=/lib/ld-linux-armhf.so.3
     else
-        float_abi='soft-float ABI' interpreter=/lib/ld-linux.so.3
+        float_abi='soft-float ABI' eabi_flags=0x05000200 interpreter=/lib/ld-linux.so.3
     fi
     attributes=$("$readelf" -A "$tool")
+    flags=$(sed -n 's/^ *Flags: *\(0x[0-9a-fA-F]*\).*/\1/p' <<<"$header")
     check "ELF32" has "$header" 'Class: +ELF32'
     check "machine ARM" has "$header" 'Machine: +ARM$'
-    check "EABI version 5, $float_abi" has "$header" "Flags: .*Version5 EABI, $float_abi"
-    check "Tag_CPU_arch v7" has "$attributes" 'Tag_CPU_arch: v7$'
+    check "EABI version 5, $float_abi (e_flags $eabi_flags, found ${flags:-none})" \
+        [ "$((${flags:-0}))" = "$((eabi_flags))" ]
+    check "Tag_CPU_arch v7 (found: $(cpu_arch "$attributes"))" [ "$(cpu_arch "$attributes")" = v7 ]
     check "interpreter $interpreter" has "$segments" "Requesting program interpreter: $interpreter]"
     ;;
 esac

@@ -5,10 +5,10 @@
 # to the sysroot, and with an SDK's compiler that keeps to it on its own (a
 # wrapper here), whose flags are then left as they are.
 #
-# usage: sysroot.sh SOURCE_DIR ARCH SYSROOT CXX_COMPILER SDK_COMPILE_FLAGS SDK_LINK_FLAGS
+# usage: sysroot.sh CMAKE SOURCE_DIR ARCH SYSROOT CXX_COMPILER SDK_COMPILE_FLAGS SDK_LINK_FLAGS
 
 set -u
-source_dir=$1 arch=$2 sysroot=$3 compiler=$4 sdk_compile_flags=$5 sdk_link_flags=$6
+cmake=$1 source_dir=$2 arch=$3 sysroot=$4 compiler=$5 sdk_compile_flags=$6 sdk_link_flags=$7
 here=$(dirname "$0")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -23,10 +23,10 @@ fail() {
 build() {
     local name=$1
     shift
-    env -u LD_LIBRARY_PATH cmake -S "$source_dir" -B "$work/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    "$cmake" -S "$source_dir" -B "$work/$name" -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_TESTING=OFF -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchain-$arch.cmake" \
         -DCMAKE_SYSROOT="$sysroot" "$@" >"$work/$name.log" 2>&1 &&
-        cmake --build "$work/$name" --target modeflag >>"$work/$name.log" 2>&1 || {
+        "$cmake" --build "$work/$name" --target modeflag_tool >>"$work/$name.log" 2>&1 || {
         cat "$work/$name.log"
         fail "$name: the build failed"
         return 1
@@ -42,10 +42,14 @@ build() {
 
 build debian-compilers
 
+# The SDK's tools, named by its own prefix as an SDK's are.
 mkdir "$work/sdk"
-for tool in gcc g++; do
-    printf '#!/bin/sh\nexec %s %s %s "$@"\n' "${compiler%g++}$tool" "$sdk_compile_flags" "$sdk_link_flags" \
-        >"$work/sdk/sdk-$tool"
+for tool in gcc g++ objcopy strip readelf; do
+    case $tool in
+    gcc | g++) flags="$sdk_compile_flags $sdk_link_flags" ;;
+    *) flags= ;;
+    esac
+    printf '#!/bin/sh\nexec %s %s "$@"\n' "${compiler%g++}$tool" "$flags" >"$work/sdk/sdk-$tool"
     chmod +x "$work/sdk/sdk-$tool"
 done
 if build sdk-compiler -DMODEFLAG_CROSS_PREFIX="$work/sdk/sdk-"; then

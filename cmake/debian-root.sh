@@ -1,20 +1,30 @@
 #!/bin/bash
-# Makes a target root: the C library of a Debian release for one ARM ABI,
-# from Debian's archive, as the files a cross build links against and qemu-arm
-# runs with. The packages are fetched by apt with an apt state folder of its
-# own (signatures checked with the machine's Debian archive keyring; the
+# Makes a root of Debian packages from Debian's archive: the C library of a
+# Debian release for one ARM ABI, which cross builds link against and
+# qemu-arm runs with, or an older release's CMake for the tests. The
+# packages are fetched by apt with an apt state folder of its own
+# (signatures checked with the machine's Debian archive keyring; the
 # machine's own apt state is never touched) and unpacked with dpkg-deb.
 #
-# usage: target-root.sh SUITE ARCH DEST
-#   SUITE  bullseye (Debian 11) or bookworm (Debian 12)
-#   ARCH   armhf or armel
-#   DEST   the folder to make; it is made whole or not at all
+# usage: debian-root.sh SUITE SET CACHE_DIR
+#   SUITE      bullseye (Debian 11) or bookworm (Debian 12)
+#   SET        armhf or armel: a target root; cmake: that release's CMake
+#   CACHE_DIR  where roots are kept: CACHE_DIR/SUITE-SET-HASH, the hash
+#              being that of this script, so a changed package list makes
+#              a new root
 #
-# The archive is the first Debian archive the machine's apt sources name, or
-# MODEFLAG_DEBIAN_MIRROR when that is set.
+# Prints the root's folder on standard output, after making it if it is
+# missing; a root is made whole or not at all. The archive is the first
+# Debian archive the machine's apt sources name, or MODEFLAG_DEBIAN_MIRROR
+# when that is set.
 
 set -u
-suite=$1 arch=$2 dest=$3
+suite=$1 arch=$2 cache=$3
+dest=$cache/$suite-$arch-$(sha256sum "$0" | cut -c1-12)
+if [ -e "$dest/.packages" ]; then
+    echo "$dest"
+    exit 0
+fi
 
 # The packages of each root, in one place. Debian 11 has no armel binary
 # packages; its Architecture: all *-armel-cross packages hold the same C
@@ -28,8 +38,14 @@ bullseye/armel)
     packages=(libc6-armel-cross libc6-dev-armel-cross linux-libc-dev-armel-cross libgcc-s1-armel-cross)
     index_arch=$(dpkg --print-architecture) # where the archive lists them
     ;;
+bullseye/cmake)
+    # Run from the root with its libjsoncpp on LD_LIBRARY_PATH; the rest of
+    # what it links is in Debian 12 under the same names.
+    packages=(cmake cmake-data libjsoncpp24)
+    index_arch=$(dpkg --print-architecture)
+    ;;
 *)
-    echo "target-root.sh: no root is defined for $suite $arch" >&2
+    echo "debian-root.sh: no root is defined for $suite $arch" >&2
     exit 2
     ;;
 esac
@@ -37,7 +53,7 @@ suites=("$suite" "$suite-updates")
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 
 fail() {
-    echo "target-root.sh: $*" >&2
+    echo "debian-root.sh: $*" >&2
     exit 1
 }
 
@@ -54,7 +70,7 @@ if [ -z "$mirror" ]; then
 fi
 [ -n "$mirror" ] || fail "no Debian archive is named in this machine's apt sources; set MODEFLAG_DEBIAN_MIRROR to one"
 
-work=$(mktemp -d "${dest%/}.partial.XXXXXX") || fail "cannot make a folder beside $dest"
+mkdir -p "$cache" && work=$(mktemp -d "$dest.partial.XXXXXX") || fail "cannot make a folder in $cache"
 trap 'rm -rf "$work"' EXIT
 state=$work/apt
 mkdir -p "$state"/etc/apt/apt.conf.d "$state"/etc/apt/preferences.d "$state"/etc/apt/sources.list.d \
@@ -76,7 +92,7 @@ done >"$state/etc/apt/sources.list"
 } >"$state/apt.conf"
 export APT_CONFIG=$state/apt.conf
 
-echo "fetching the $suite $arch target root from $mirror (${suites[*]}): ${packages[*]}"
+echo "fetching the $suite $arch root from $mirror (${suites[*]}): ${packages[*]}" >&2
 apt-get -q update >"$work/apt.log" 2>&1 && grep -q "^Package: ${packages[0]}\$" "$state"/var/lib/apt/lists/*_Packages 2>/dev/null || {
     sed 's/^/  /' "$work/apt.log" >&2
     fail "cannot read the $suite $arch package lists from $mirror (no network, or the archive lacks them)"
@@ -93,16 +109,19 @@ for deb in "$work"/debs/*.deb; do
     dpkg-deb -W --showformat '${Package} ${Version} ${Architecture}\n' "$deb" >>"$root/.packages"
 done
 sort -o "$root/.packages" "$root/.packages"
-rm -rf "$root/usr/share"
+rm -rf "$root"/usr/share/{doc,man,lintian,locale}
 # Links such as usr/lib/<triple>/libm.so -> /lib/<triple>/libm.so.6 are meant
 # for the device; in a sysroot they must stay inside it.
 find "$root" -type l -lname '/*' | while read -r link; do
     ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$root$(readlink "$link")")" "$link"
 done
 # What the device test installs against: the root's C library, as dpkg knows it.
-dpkg-deb -f "$(ls "$work"/debs/libc6_*.deb "$work"/debs/libc6-armel-cross_*.deb 2>/dev/null | head -1)" Version \
-    >"$root/.libc6-version"
+libc6_deb=$(ls "$work"/debs/libc6_*.deb "$work"/debs/libc6-armel-cross_*.deb 2>/dev/null | head -1)
+[ -z "$libc6_deb" ] || dpkg-deb -f "$libc6_deb" Version >"$root/.libc6-version"
 # Made whole or not at all; another build may have made it meanwhile.
 mv -T "$root" "$dest" 2>/dev/null || [ -e "$dest/.packages" ] || fail "cannot move the root to $dest"
-echo "made $dest:"
-sed 's/^/  /' "$dest/.packages"
+{
+    echo "made $dest:"
+    sed 's/^/  /' "$dest/.packages"
+} >&2
+echo "$dest"
