@@ -1,6 +1,8 @@
 # Debian package of the tool, made by "cpack -G DEB" in a build folder: the
-# executable and its man page for the build's own architecture, never a
-# libmipc.so (the platform provides it).
+# executable, its man page (gzipped), copyright and changelog, for the
+# build's own architecture, never a libmipc.so (the platform provides it).
+# The same source gives the same .deb bytes, whatever the folder, the time
+# or the umask (cmake/deb-config.cmake sets the time stamps).
 
 include(CheckCXXSymbolExists)
 
@@ -29,15 +31,49 @@ else()
     endif()
 endif()
 set(MODEFLAG_DEB_ARCHITECTURE "${detected_architecture}" CACHE STRING "Debian architecture of the package")
+set(MODEFLAG_DEB_MAINTAINER "The modeflag authors <modeflag@example.org>" CACHE STRING
+    "Maintainer of the Debian package: a name and an address")
+
+# What only the package holds: the man page compressed as Debian policy
+# asks, and the copyright and changelog files.
+set(deb_files "${PROJECT_BINARY_DIR}/deb")
+foreach(file IN ITEMS doc/modeflag.1 cmake/debian/changelog)
+    get_filename_component(name "${file}" NAME)
+    add_custom_command(
+        OUTPUT "${deb_files}/${name}.gz"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${deb_files}"
+        COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/${file} -DOUTPUT=${deb_files}/${name}.gz
+                -P ${PROJECT_SOURCE_DIR}/cmake/gzip.cmake
+        DEPENDS ${file} cmake/gzip.cmake
+        VERBATIM
+    )
+endforeach()
+add_custom_target(modeflag_deb_files ALL DEPENDS "${deb_files}/modeflag.1.gz" "${deb_files}/changelog.gz")
+
+set(doc_dir "${CMAKE_INSTALL_DATADIR}/doc/modeflag")
+modeflag_install_note_new_dirs(modeflag_deb "${CMAKE_INSTALL_MANDIR}/man1")
+modeflag_install_note_new_dirs(modeflag_deb "${doc_dir}")
+install(FILES "${deb_files}/modeflag.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT modeflag_deb EXCLUDE_FROM_ALL)
+install(FILES cmake/debian/copyright "${deb_files}/changelog.gz" DESTINATION ${doc_dir}
+        COMPONENT modeflag_deb EXCLUDE_FROM_ALL)
+modeflag_install_fix_new_dirs(modeflag_deb)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME modeflag)
-set(CPACK_PACKAGE_CONTACT "modeflag maintainers")
+set(CPACK_PACKAGE_CONTACT "${MODEFLAG_DEB_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# One package of the tool and the package's own files; the plain man page of
+# the staged install (modeflag_man) is left out.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL modeflag_runtime modeflag_deb)
+set(CPACK_DEBIAN_PACKAGE_NAME modeflag)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${MODEFLAG_DEB_ARCHITECTURE}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MODEFLAG_DEB_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
@@ -45,18 +81,20 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 platform's shared IPC store through the platform's libmipc.so, which this
 package does not contain.")
 
-# The C library version in Depends is read off the built binary when the
-# package is made, so it is the floor the binary really has.
 if(CMAKE_READELF)
     set(MODEFLAG_READELF "${CMAKE_READELF}")
 else()
     set(MODEFLAG_READELF readelf)
 endif()
 file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake" CONTENT
-"set(MODEFLAG_TOOL \"$<TARGET_FILE:modeflag>\")
+"set(MODEFLAG_TOOL \"$<TARGET_FILE:modeflag_tool>\")
 set(MODEFLAG_READELF \"${MODEFLAG_READELF}\")
-include(\"${PROJECT_SOURCE_DIR}/cmake/deb-depends.cmake\")
+set(MODEFLAG_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
+include(\"${PROJECT_SOURCE_DIR}/cmake/deb-config.cmake\")
 ")
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake")
+# Ignored by cpack before 3.19, whose packages then carry the umask in their
+# ar member headers (never in the files they install).
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/deb-post-build.cmake")
 
 include(CPack)

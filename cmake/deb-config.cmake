@@ -1,0 +1,51 @@
+# Run by cpack for each package it makes (CPACK_PROJECT_CONFIG_FILE), with
+# MODEFLAG_TOOL, MODEFLAG_READELF and MODEFLAG_SOURCE_DIR set.
+
+# Depends: libc6 at the newest GLIBC_ symbol version the built tool requires,
+# so it is the floor the binary really has.
+execute_process(COMMAND "${MODEFLAG_READELF}" -VW "${MODEFLAG_TOOL}"
+                OUTPUT_VARIABLE symbol_versions RESULT_VARIABLE readelf_result)
+if(NOT readelf_result EQUAL 0)
+    message(FATAL_ERROR "cannot read the symbol versions of ${MODEFLAG_TOOL}")
+endif()
+string(REGEX MATCHALL "Name: GLIBC_[0-9.]+" glibc_versions "${symbol_versions}")
+set(glibc_floor 0)
+foreach(version IN LISTS glibc_versions)
+    string(REPLACE "Name: GLIBC_" "" version "${version}")
+    if(version VERSION_GREATER glibc_floor)
+        set(glibc_floor "${version}")
+    endif()
+endforeach()
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= ${glibc_floor})")
+
+# Every time stamp in the package (ar members, tar entries) is the source's
+# date, so the same source gives the same bytes whenever and wherever it is
+# packaged: SOURCE_DATE_EPOCH if the caller set it, else the last commit's
+# date in a git checkout of this tree, else the date of the newest entry of
+# the tree's changelog (a release tarball has no .git).
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(source_date "")
+    find_program(MODEFLAG_GIT git)
+    if(MODEFLAG_GIT)
+        execute_process(COMMAND "${MODEFLAG_GIT}" -C "${MODEFLAG_SOURCE_DIR}" rev-parse --show-toplevel
+                        OUTPUT_VARIABLE top_level OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        get_filename_component(top_level "${top_level}" REALPATH)
+        get_filename_component(source_dir "${MODEFLAG_SOURCE_DIR}" REALPATH)
+        # Only this tree's own history: a tarball unpacked inside another
+        # checkout must not take that checkout's date.
+        if(top_level STREQUAL source_dir)
+            execute_process(COMMAND "${MODEFLAG_GIT}" -C "${MODEFLAG_SOURCE_DIR}" log -1 --format=%ct
+                            OUTPUT_VARIABLE source_date OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        endif()
+    endif()
+    if(NOT source_date MATCHES "^[0-9]+$")
+        file(STRINGS "${MODEFLAG_SOURCE_DIR}/cmake/debian/changelog" trailer REGEX "^ -- .*  " LIMIT_COUNT 1)
+        string(REGEX REPLACE "^ -- .*  " "" changelog_date "${trailer}")
+        execute_process(COMMAND date -u -d "${changelog_date}" +%s
+                        OUTPUT_VARIABLE source_date OUTPUT_STRIP_TRAILING_WHITESPACE)
+    endif()
+    if(NOT source_date MATCHES "^[0-9]+$")
+        message(FATAL_ERROR "cannot tell the source's date; set SOURCE_DATE_EPOCH")
+    endif()
+    set(ENV{SOURCE_DATE_EPOCH} "${source_date}")
+endif()

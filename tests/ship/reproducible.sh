@@ -1,0 +1,79 @@
+#!/bin/bash
+# The same source gives the same .deb bytes: built from two folders, at two
+# times and under two umasks (one, with a cpack older than 3.19, which
+# leaves the umask in the ar member headers), with no SOURCE_DATE_EPOCH in
+# the environment,
+# as RelWithDebInfo (so the stripped binary must not carry its folder). Once
+# for two copies of the tree without .git (a release tarball), and once for
+# two copies with it when the source is a git checkout.
+#
+# usage: reproducible.sh SOURCE_DIR CMAKE CPACK ARCH VERSION [CMAKE_ARGUMENT...]
+# A CMAKE_ARGUMENT may name a file of the source tree as @SOURCE@/path.
+
+set -u
+source_dir=$1 cmake=$2 cpack=$3 arch=$4 version=$5
+shift 5
+arguments=("$@")
+work=$(mktemp -d)
+trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
+unset SOURCE_DATE_EPOCH
+
+second_umask=077
+cpack_version=$("$cpack" --version | sed -n 's/^cpack version \([0-9.]*\).*/\1/p')
+if [ "$(printf '%s\n' "$cpack_version" 3.19 | sort -V | head -1)" != 3.19 ]; then
+    echo "cpack $cpack_version: both builds under umask 022"
+    second_umask=022
+fi
+
+failures=0
+# package NAME UMASK: configures, builds and packages $work/NAME/src into
+# $work/NAME.deb.
+package() {
+    local name=$1 mask=$2 tree=$work/$1/src
+    (
+        umask "$mask"
+        "$cmake" -S "$tree" -B "$work/$name/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+            "${arguments[@]//@SOURCE@/$tree}" &&
+            "$cmake" --build "$work/$name/build" &&
+            cd "$work/$name/build" && "$cpack" -G DEB -B "$work/$name/package"
+    ) >"$work/$name.log" 2>&1 || {
+        cat "$work/$name.log"
+        echo "FAIL: $name: the build or cpack failed"
+        failures=$((failures + 1))
+        return 1
+    }
+    cp "$work/$name/package/modeflag_${version}_$arch.deb" "$work/$name.deb"
+}
+
+# compare A B: the two packages must be the same bytes.
+compare() {
+    local a=$work/$1.deb b=$work/$2.deb
+    (cd "$work" && sha256sum "$1.deb" "$2.deb")
+    if cmp -s "$a" "$b"; then
+        echo "ok: $1 and $2 are the same bytes"
+    else
+        echo "FAIL: $1 and $2 differ:"
+        diff <(dpkg-deb -c "$a") <(dpkg-deb -c "$b")
+        diff <(ar tv "$a") <(ar tv "$b")
+        failures=$((failures + 1))
+    fi
+}
+
+copy_tree() { # NAME [TAR_OPTION...]: the working tree without its build folders
+    local name=$1
+    shift
+    mkdir -p "$work/$name/src"
+    tar -C "$source_dir" --exclude=./build "$@" -cf - . | tar -C "$work/$name/src" -xf -
+}
+
+copy_tree tarball-a --exclude=./.git && package tarball-a 022
+copy_tree tarball-b --exclude=./.git && find "$work/tarball-b/src" -exec touch -h -d '2001-02-03 04:05:06' {} + &&
+    package tarball-b $second_umask
+[ -e "$work/tarball-a.deb" ] && [ -e "$work/tarball-b.deb" ] && compare tarball-a tarball-b
+
+if [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source_dir" && pwd -P)" ]; then
+    copy_tree git-a && copy_tree git-b && package git-a 022 && sleep 1 && package git-b $second_umask && compare git-a git-b
+else
+    echo "skipped: the two clones (the source is not a git checkout)"
+fi
+[ "$failures" = 0 ]
