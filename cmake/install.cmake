@@ -11,7 +11,7 @@
 # made, leaving the system's own as they are.
 
 # Before the component's files: note the folders on the way to DIR whose
-# mode is to be set.
+# mode is to be set. Further arguments (EXCLUDE_FROM_ALL) go to install().
 function(modeflag_install_note_new_dirs component dir)
     install(CODE "
         set(dir \"${dir}\")
@@ -31,16 +31,22 @@ function(modeflag_install_note_new_dirs component dir)
                 endif()
             endif()
         endforeach()
-    " COMPONENT ${component})
+    " COMPONENT ${component} ${ARGN})
 endfunction()
 
-# After them: give the folders that were made the mode of a system folder.
+# After them: give those folders the mode of a system folder.
 function(modeflag_install_fix_new_dirs component)
     install(CODE "
-        if(modeflag_new_dirs_${component})
-            execute_process(COMMAND chmod 0755 \${modeflag_new_dirs_${component}})
+        set(dirs)
+        foreach(dir IN LISTS modeflag_new_dirs_${component})
+            if(IS_DIRECTORY \"\${dir}\")
+                list(APPEND dirs \"\${dir}\")
+            endif()
+        endforeach()
+        if(dirs)
+            execute_process(COMMAND chmod 0755 \${dirs})
         endif()
-    " COMPONENT ${component})
+    " COMPONENT ${component} ${ARGN})
 endfunction()
 
 modeflag_install_note_new_dirs(modeflag_runtime "${CMAKE_INSTALL_BINDIR}")

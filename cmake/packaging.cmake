@@ -51,13 +51,13 @@ endforeach()
 add_custom_target(modeflag_deb_files ALL DEPENDS "${deb_files}/modeflag.1.gz" "${deb_files}/changelog.gz")
 
 set(doc_dir "${CMAKE_INSTALL_DATADIR}/doc/modeflag")
-modeflag_install_note_new_dirs(modeflag_deb "${CMAKE_INSTALL_MANDIR}/man1")
-modeflag_install_note_new_dirs(modeflag_deb "${doc_dir}")
+modeflag_install_note_new_dirs(modeflag_deb "${CMAKE_INSTALL_MANDIR}/man1" EXCLUDE_FROM_ALL)
+modeflag_install_note_new_dirs(modeflag_deb "${doc_dir}" EXCLUDE_FROM_ALL)
 install(FILES "${deb_files}/modeflag.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT modeflag_deb EXCLUDE_FROM_ALL)
 install(FILES cmake/debian/copyright "${deb_files}/changelog.gz" DESTINATION ${doc_dir}
         COMPONENT modeflag_deb EXCLUDE_FROM_ALL)
-modeflag_install_fix_new_dirs(modeflag_deb)
+modeflag_install_fix_new_dirs(modeflag_deb EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME modeflag)

@@ -2,7 +2,8 @@
 # modeflag as a subproject: a parent project with its own mipc and demo
 # targets adds it, once handing it the platform library and once letting it
 # build its stand-in, then builds and installs. The install holds the tool
-# and its man page; no tests or packaging of modeflag's are configured.
+# and its man page; no tests or packaging of modeflag's are configured, and
+# every cache setting it adds is named MODEFLAG_ or modeflag_.
 #
 # usage: subproject.sh CMAKE SOURCE_DIR MIPC_LIBRARY ARCH [CMAKE_ARGUMENT...]
 # A CMAKE_ARGUMENT may name a file of the source tree as @SOURCE@/path.
@@ -36,6 +37,12 @@ for variant in platform-library stand-in; do
             failures=$((failures + 1))
         fi
     done
+    # CMake's own (CMAKE_, and internal ones starting with _) and the parent's aside.
+    foreign=$(grep -vE '^(//|#|$|CMAKE_|_|MODEFLAG_|modeflag_|PARENT_|parent_)' "$build/CMakeCache.txt" | cut -d: -f1)
+    if [ -n "$foreign" ]; then
+        echo "FAIL: $variant: cache settings not named for modeflag: $foreign"
+        failures=$((failures + 1))
+    fi
     bash "$here/check-rootfs.sh" "$work/$variant/rootfs" "$arch" || failures=$((failures + 1))
 done
 [ "$failures" = 0 ]
