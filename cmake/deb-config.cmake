@@ -3,19 +3,8 @@
 
 # Depends: libc6 at the newest GLIBC_ symbol version the built tool requires,
 # so it is the floor the binary really has.
-execute_process(COMMAND "${MODEFLAG_READELF}" -VW "${MODEFLAG_TOOL}"
-                OUTPUT_VARIABLE symbol_versions RESULT_VARIABLE readelf_result)
-if(NOT readelf_result EQUAL 0)
-    message(FATAL_ERROR "cannot read the symbol versions of ${MODEFLAG_TOOL}")
-endif()
-string(REGEX MATCHALL "Name: GLIBC_[0-9.]+" glibc_versions "${symbol_versions}")
-set(glibc_floor 0)
-foreach(version IN LISTS glibc_versions)
-    string(REPLACE "Name: GLIBC_" "" version "${version}")
-    if(version VERSION_GREATER glibc_floor)
-        set(glibc_floor "${version}")
-    endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/glibc-version.cmake")
+modeflag_newest_glibc_version("${MODEFLAG_READELF}" "${MODEFLAG_TOOL}" glibc_floor)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= ${glibc_floor})")
 
 # Every time stamp in the package (ar members, tar entries) is the source's
