@@ -42,8 +42,13 @@ else()
     # Debian's cross compilers' own C library.
     set(_modeflag_loader_root "/usr/${MODEFLAG_TARGET_TRIPLE}")
 endif()
-set(CMAKE_C_FLAGS_INIT "${MODEFLAG_TARGET_FLAGS} ${MODEFLAG_SYSROOT_COMPILE_FLAGS_C}")
-set(CMAKE_CXX_FLAGS_INIT "${MODEFLAG_TARGET_FLAGS} ${MODEFLAG_SYSROOT_COMPILE_FLAGS_CXX}")
+# The sysroot's headers are named in the debug information as the device has
+# them, so that where the root is kept does not change the binary.
+if(CMAKE_SYSROOT)
+    set(_modeflag_sysroot_map "-ffile-prefix-map=${CMAKE_SYSROOT}/=/")
+endif()
+set(CMAKE_C_FLAGS_INIT "${MODEFLAG_TARGET_FLAGS} ${MODEFLAG_SYSROOT_COMPILE_FLAGS_C} ${_modeflag_sysroot_map}")
+set(CMAKE_CXX_FLAGS_INIT "${MODEFLAG_TARGET_FLAGS} ${MODEFLAG_SYSROOT_COMPILE_FLAGS_CXX} ${_modeflag_sysroot_map}")
 foreach(kind IN ITEMS EXE SHARED MODULE)
     set(CMAKE_${kind}_LINKER_FLAGS_INIT "${MODEFLAG_SYSROOT_LINK_FLAGS}")
 endforeach()
