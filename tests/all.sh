@@ -6,6 +6,9 @@
 # configured, built and tested plainly, with no presets; then one summary
 # line.
 #
+# MODEFLAG_PRESETS, if set, names the preset suites to run (default: all
+# four), for a quicker run while working on one of them.
+#
 # What the suites need and this machine lacks is installed with apt-get when
 # that can be done (root, apt-get present); otherwise the missing packages
 # are named and the run fails. A suite that did not run counts as failed.

@@ -6,7 +6,7 @@
 # with no LD_LIBRARY_PATH, writing the flag item.
 #
 # usage: device.sh CPACK BUILD_DIR ARCH VERSION STAND_IN ROOT LOADER_ROOT QEMU
-#   ROOT         a root made by cmake/target-root.sh
+#   ROOT         a root made by cmake/debian-root.sh
 #   LOADER_ROOT  the folder in it that holds the target's lib/ (ROOT, or ROOT/usr/<triple>)
 
 set -u
