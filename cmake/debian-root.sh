@@ -6,12 +6,13 @@
 # (signatures checked with the machine's Debian archive keyring; the
 # machine's own apt state is never touched) and unpacked with dpkg-deb.
 #
-# usage: debian-root.sh SUITE SET CACHE_DIR
+# usage: debian-root.sh SUITE SET [CACHE_DIR]
 #   SUITE      bullseye (Debian 11) or bookworm (Debian 12)
 #   SET        armhf or armel: a target root; cmake: that release's CMake
 #   CACHE_DIR  where roots are kept: CACHE_DIR/SUITE-SET-HASH, the hash
 #              being that of this script, so a changed package list makes
-#              a new root
+#              a new root; empty or left out: $XDG_CACHE_HOME/modeflag/roots,
+#              else ~/.cache/modeflag/roots, else /var/tmp/modeflag-roots
 #
 # Prints the root's folder on standard output, after making it if it is
 # missing; a root is made whole or not at all. The archive is the first
@@ -19,7 +20,16 @@
 # when that is set.
 
 set -u
-suite=$1 arch=$2 cache=$3
+suite=$1 arch=$2 cache=${3:-}
+if [ -z "$cache" ]; then
+    if [[ ${XDG_CACHE_HOME:-} = /* ]]; then
+        cache=$XDG_CACHE_HOME/modeflag/roots
+    elif [[ ${HOME:-} = /* ]]; then
+        cache=$HOME/.cache/modeflag/roots
+    else
+        cache=/var/tmp/modeflag-roots
+    fi
+fi
 dest=$cache/$suite-$arch-$(sha256sum "$0" | cut -c1-12)
 if [ -e "$dest/.packages" ]; then
     echo "$dest"

@@ -4,14 +4,8 @@
 
 set(_modeflag_debian_root_script "${CMAKE_CURRENT_LIST_DIR}/debian-root.sh")
 
-if(DEFINED ENV{XDG_CACHE_HOME} AND "$ENV{XDG_CACHE_HOME}" MATCHES "^/")
-    set(_modeflag_root_cache "$ENV{XDG_CACHE_HOME}/modeflag/roots")
-elseif(DEFINED ENV{HOME} AND "$ENV{HOME}" MATCHES "^/")
-    set(_modeflag_root_cache "$ENV{HOME}/.cache/modeflag/roots")
-else()
-    set(_modeflag_root_cache "/var/tmp/modeflag-roots")
-endif()
-set(MODEFLAG_ROOT_CACHE "${_modeflag_root_cache}" CACHE PATH "Folder where fetched target roots are kept between builds")
+set(MODEFLAG_ROOT_CACHE "" CACHE PATH
+    "Folder where fetched target roots are kept between builds; empty: debian-root.sh's default, ~/.cache/modeflag/roots")
 
 # modeflag_target_root(RELEASE ARCH OUT_VAR): sets OUT_VAR to the root of
 # Debian RELEASE (bullseye, bookworm) for ARCH (armhf, armel), making it

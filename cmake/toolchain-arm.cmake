@@ -38,14 +38,12 @@ if(CMAKE_SYSROOT)
     modeflag_confine_to_sysroot(${CMAKE_CXX_COMPILER} "${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_TRIPLE}
                                 "${MODEFLAG_TARGET_FLAGS}")
     modeflag_loader_root("${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_LOADER} _modeflag_loader_root)
+    # The sysroot's headers are named in the debug information as the device
+    # has them, so that where the root is kept does not change the binary.
+    set(_modeflag_sysroot_map "-ffile-prefix-map=${CMAKE_SYSROOT}/=/")
 else()
     # Debian's cross compilers' own C library.
     set(_modeflag_loader_root "/usr/${MODEFLAG_TARGET_TRIPLE}")
-endif()
-# The sysroot's headers are named in the debug information as the device has
-# them, so that where the root is kept does not change the binary.
-if(CMAKE_SYSROOT)
-    set(_modeflag_sysroot_map "-ffile-prefix-map=${CMAKE_SYSROOT}/=/")
 endif()
 set(CMAKE_C_FLAGS_INIT "${MODEFLAG_TARGET_FLAGS} ${MODEFLAG_SYSROOT_COMPILE_FLAGS_C} ${_modeflag_sysroot_map}")
 set(CMAKE_CXX_FLAGS_INIT "${MODEFLAG_TARGET_FLAGS} ${MODEFLAG_SYSROOT_COMPILE_FLAGS_CXX} ${_modeflag_sysroot_map}")

@@ -87,16 +87,9 @@ for preset in ${MODEFLAG_PRESETS:-host armhf armel sanitize}; do
 done
 
 # The same tests with Debian 11's CMake, run from its root with the one
-# library of its that Debian 12 lacks beside it.
-# (kept where the builds keep their target roots: cmake/target-root.cmake)
-if [[ ${XDG_CACHE_HOME:-} = /* ]]; then
-    root_cache=$XDG_CACHE_HOME/modeflag/roots
-elif [[ ${HOME:-} = /* ]]; then
-    root_cache=$HOME/.cache/modeflag/roots
-else
-    root_cache=/var/tmp/modeflag-roots
-fi
-if old_cmake_root=$(bash cmake/debian-root.sh bullseye cmake "$root_cache"); then
+# library of its that Debian 12 lacks beside it; kept where the builds keep
+# their target roots.
+if old_cmake_root=$(bash cmake/debian-root.sh bullseye cmake); then
     old_cmake_libs=$(echo "$old_cmake_root"/usr/lib/*-linux-gnu*)
     old_cmake() { # TOOL ARGUMENT...
         local tool=$1
