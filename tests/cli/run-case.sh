@@ -44,6 +44,13 @@ case $stdout_to in
 pipe) "${emulator[@]}" "$tool" "$@" <&- >"$work/stdout" 2>"$work/stderr" ;;
 closed) "${emulator[@]}" "$tool" "$@" <&- >&- 2>"$work/stderr" ;;
 full) "${emulator[@]}" "$tool" "$@" <&- >/dev/full 2>"$work/stderr" ;;
+broken)
+    # A pipe whose reader has gone before the tool starts; SIGPIPE as a
+    # shell leaves it, whatever this script inherited.
+    mkfifo "$work/pipe"
+    exec 3<>"$work/pipe" 4>"$work/pipe" 3<&-
+    env --default-signal=PIPE "${emulator[@]}" "$tool" "$@" <&- >&4 2>"$work/stderr"
+    ;;
 *)
     echo "$name: unknown stdout target '$stdout_to'"
     exit 1

@@ -1,16 +1,23 @@
 #!/bin/bash
-# Tests of the stand-in store, through the built modeflag loading the
-# stand-in libmipc.so.
+# Tests of the stand-in store, through the built modeflag and through a
+# caller of the library that prints the library's own result, both loading
+# the stand-in libmipc.so.
 #
-# usage: store.sh GROUP TOOL STAND_IN_DIR [EMULATOR...]
-# GROUP: sequence, concurrent, defaults, unwritable or refused
+# usage: store.sh GROUP TOOL CALLER STAND_IN_DIR [EMULATOR...]
+# GROUP: sequence, order, stale, concurrent, folders, result or refused
+#
+# A case that needs what this machine or user does not allow (root, a
+# namespace) says "skipped: ..." and the group then exits with 77, which
+# ctest reports as skipped; a case that needs a missing tool (strace) fails.
 
 set -u
-group=$1 tool=$2 stand_in_dir=$3
-shift 3
+group=$1 tool=$2 caller=$3 stand_in_dir=$4
+shift 4
 emulator=("$@")
 item=13.1.2.-1
+temp_name_pattern="\\.13\\.1\\.2\\.-1\\.[0-9]+\\.[0-9a-f]{16}"
 
+caller_tmpdir=${TMPDIR:-/tmp}
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 unset XDG_RUNTIME_DIR MIPC_STORE_DIR
@@ -18,10 +25,24 @@ export LD_LIBRARY_PATH=$stand_in_dir
 export TMPDIR=$work/tmp
 mkdir "$TMPDIR"
 
-failures=0
+failures=0 skipped=0
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
+}
+skip() {
+    echo "skipped: $*"
+    skipped=$((skipped + 1))
+}
+finish() {
+    [ "$failures" = 0 ] || exit 1
+    [ "$skipped" = 0 ] || exit 77
+    exit 0
+}
+need_strace() {
+    command -v strace >/dev/null && return 0
+    fail "strace is missing (Debian package strace): the system calls of a write cannot be checked"
+    finish
 }
 
 # Runs modeflag with one argument; it must print nothing and exit with 1.
@@ -48,6 +69,21 @@ expect_empty() {
     [ -z "$(ls -A "$1" 2>&1)" ] || fail "$1 should be empty, holds: $(ls -A "$1" 2>&1)"
 }
 
+# Runs this group again in a mount namespace of its own (as root, or as
+# this user mapped to itself in a user namespace); false if neither is
+# allowed here.
+in_mount_namespace() {
+    local how
+    for how in -m -cm; do
+        if unshare $how true 2>/dev/null; then
+            rm -rf "$work"
+            exec unshare $how env MODEFLAG_STORE_NAMESPACE=1 TMPDIR="$caller_tmpdir" bash "$0" "$group" "$tool" "$caller" \
+                "$stand_in_dir" "${emulator[@]}"
+        fi
+    done
+    return 1
+}
+
 case $group in
 sequence)
     export MIPC_STORE_DIR=$work/store
@@ -57,18 +93,76 @@ sequence)
     expect_item "$work/store" 0
     run x
     expect_item "$work/store" 0
+    ;;
 
-    # Temporary files left by killed writers whose process ID comes round
-    # again (PID 1 in a new namespace: every container's first process) do
-    # not block that process's writes; they are not the tool's to remove.
-    if unshare -pf true 2>/dev/null; then
-        for n in $(seq 0 99); do : >"$work/store/.$item.1.$n"; done
-        unshare -pf "${emulator[@]}" "$tool" s </dev/null >"$work/out" 2>&1
-        [ "$(cat "$work/store/$item")" = 1 ] || fail "a write as PID 1 beside 100 stale temporary files was lost"
-        [ "$(ls -A "$work/store" | wc -l)" = 101 ] || fail "the store holds more than the item and the stale files"
-    else
-        echo "skipped: stale temporary files of PID 1 (unshare -pf is not allowed here)"
+order)
+    # The order of one write, as the system calls show it: a new temporary
+    # file in the store's folder, created exclusively and never through a
+    # link, written, synced, renamed over the item, and then the folder
+    # synced, so that the write survives a power cut once it has returned.
+    need_strace
+    store=$work/store
+    mkdir "$store"
+    MIPC_STORE_DIR=$store strace -f -qq -o "$work/trace" \
+        -e trace=openat,write,fsync,close,rename,renameat,renameat2 "${emulator[@]}" "$tool" s </dev/null >/dev/null 2>&1
+    # One call a line, without the process ID and the padding before "=".
+    sed -E -e 's/^[0-9]+ +//' -e 's/\) +=/) =/' "$work/trace" | awk -v store="$store" -v item="$item" '
+        function step(name) { order[++steps] = name; print "  " $0 }
+        index($0, "openat(AT_FDCWD, \"" store "\", ") == 1 && /O_DIRECTORY/ && / = [0-9]+$/ {
+            dir = $NF; step("open the folder"); next
+        }
+        dir != "" && $0 ~ ("^openat\\(" dir ", \"\\.13\\.1\\.2\\.-1\\.[0-9]+\\.[0-9a-f]+\", ") {
+            split($0, quoted, "\""); temp_name = quoted[2]; file = $NF
+            flags = $0; sub(/^[^,]*, "[^"]*", /, "", flags); sub(/[,)].*/, "", flags)
+            split("O_WRONLY O_CREAT O_EXCL O_NOFOLLOW", wanted, " ")
+            for (i in wanted) if (("|" flags "|") !~ ("\\|" wanted[i] "\\|")) missing = missing " " wanted[i]
+            step("create the temporary file"); next
+        }
+        file != "" && index($0, "write(" file ", \"1\\n\", 2) = 2") == 1 { step("write it"); next }
+        file != "" && index($0, "fsync(" file ") = 0") == 1 && !renamed { step("sync it"); next }
+        temp_name != "" && $0 ~ /^rename(at2?)?\(/ && index($0, "\"" temp_name "\"") && index($0, "\"" item "\"") && / = 0$/ {
+            renamed = 1; step("rename it over the item"); next
+        }
+        renamed && index($0, "fsync(" dir ") = 0") == 1 { step("sync the folder"); next }
+        END {
+            if (missing != "") print "FAIL: the temporary file was created without" missing
+            for (i = 1; i <= steps; i++) seen = seen (i > 1 ? ", " : "") order[i]
+            print "order: " seen
+        }' >"$work/order"
+    cat "$work/order"
+    expected="order: open the folder, create the temporary file, write it, sync it, rename it over the item, sync the folder"
+    grep -qx "$expected" "$work/order" || fail "a write's system calls are not in this order: ${expected#order: }"
+    grep -q '^FAIL' "$work/order" && failures=$((failures + 1))
+    expect_item "$store" 1
+    ;;
+
+stale)
+    # Writers whose process IDs are the same (every container's first
+    # process is PID 1): one killed as it synced its temporary file leaves
+    # that file behind; the next one must pick another name and write.
+    need_strace
+    if [ "$(id -u)" = 0 ]; then pid_namespace=(unshare -pf); else pid_namespace=(unshare -rpf); fi
+    if ! "${pid_namespace[@]}" true 2>/dev/null; then
+        skip "writers as PID 1 (${pid_namespace[*]} is not allowed here)"
+        finish
     fi
+    export MIPC_STORE_DIR=$work/store
+    mkdir "$MIPC_STORE_DIR"
+    strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:signal=KILL:when=1 \
+        "${pid_namespace[@]}" "${emulator[@]}" "$tool" s </dev/null >/dev/null 2>&1
+    stale=$(ls -A "$MIPC_STORE_DIR")
+    if ! [[ $stale =~ ^\.13\.1\.2\.-1\.1\.[0-9a-f]{16}$ ]]; then
+        fail "the killed writer, PID 1, left '$stale', expected one temporary file of PID 1"
+        finish
+    fi
+    echo "left by the killed writer: $stale"
+    strace -f -qq -o "$work/trace" -e trace=openat "${pid_namespace[@]}" "${emulator[@]}" "$tool" s </dev/null >/dev/null 2>&1
+    used=$(grep -Eo "\"$temp_name_pattern\", [^)]*O_CREAT" "$work/trace" | cut -d'"' -f2 | tr '\n' ' ')
+    echo "used by the next writer, PID 1: $used"
+    [ "${used% }" != "$stale" ] && [ -n "$used" ] || fail "the next writer as PID 1 used the name '$used'"
+    [ "$(cat "$MIPC_STORE_DIR/$item" 2>&1)" = 1 ] || fail "a write as PID 1 beside the stale file of another PID 1 was lost"
+    [ "$(ls -A "$MIPC_STORE_DIR" | sort | tr '\n' ' ')" = "$stale $item " ] ||
+        fail "the store holds '$(ls -A "$MIPC_STORE_DIR" | tr '\n' ' ')', expected the stale file and the item"
     ;;
 
 concurrent)
@@ -109,48 +203,141 @@ concurrent)
     [ -s "$work/reader" ] && fail "a reader saw a part of a value: $(cat "$work/reader")"
     ;;
 
-defaults)
-    # No setting: $XDG_RUNTIME_DIR/mipc, else mipc-<uid> in $TMPDIR, made
-    # private to the user, whatever the umask of the run that made it.
-    mkdir -m 700 "$work/run"
-    XDG_RUNTIME_DIR=$work/run run s
-    expect_item "$work/run/mipc" 1
-    [ "$(stat -c %a "$work/run/mipc")" = 700 ] || fail "$work/run/mipc is not mode 700"
-
-    fallback=$TMPDIR/mipc-$(id -u)
-    (umask 277 && run c)
-    expect_item "$fallback" 0
-    [ "$(stat -c %a "$fallback")" = 700 ] || fail "$fallback, made under umask 277, is not mode 700"
-    [ "$(stat -c %u "$fallback")" = "$(id -u)" ] || fail "$fallback is not the user's own"
-    run s
-    expect_item "$fallback" 1
+folders)
+    # Which folder a write goes to, for each setting: the environment in,
+    # the folder out. A setting that is empty or, for the two shared
+    # places, not an absolute path is ignored and the next rule holds. The
+    # rows run in a mount namespace whose /tmp shows the machine's but
+    # keeps every change in a layer of its own, which tells what was
+    # written where (and leaves the real /tmp alone).
+    if [ -z "${MODEFLAG_STORE_NAMESPACE:-}" ]; then
+        in_mount_namespace || skip "the choice of folder (no mount namespace is allowed here)"
+        finish
+    fi
+    mkdir "$work/layer"
+    mount -t tmpfs tmpfs "$work/layer" && mkdir "$work/layer/changes" "$work/layer/work" &&
+        exec 8<"$work/layer/changes" &&
+        mount -t overlay overlay -o "lowerdir=/tmp,upperdir=$work/layer/changes,workdir=$work/layer/work" /tmp || {
+        skip "the choice of folder (no overlay on /tmp here)"
+        finish
+    }
+    changes=/proc/$$/fd/8
+    uid=$(id -u)
+    w=/tmp/modeflag-folders
+    # name | umask | environment | folder written (relative to $w unless absolute)
+    rows="
+        explicit         | 022 | MIPC_STORE_DIR=$w/explicit                                   | explicit
+        explicit-first   | 022 | MIPC_STORE_DIR=$w/explicit XDG_RUNTIME_DIR=$w/run TMPDIR=$w/tmp | explicit
+        explicit-empty   | 022 | MIPC_STORE_DIR= XDG_RUNTIME_DIR=$w/run TMPDIR=$w/tmp         | run/mipc
+        runtime          | 022 | XDG_RUNTIME_DIR=$w/run TMPDIR=$w/tmp                         | run/mipc
+        runtime-umask    | 277 | XDG_RUNTIME_DIR=$w/run                                       | run/mipc
+        runtime-relative | 022 | XDG_RUNTIME_DIR=run TMPDIR=$w/tmp                            | tmp/mipc-$uid
+        runtime-empty    | 022 | XDG_RUNTIME_DIR= TMPDIR=$w/tmp                               | tmp/mipc-$uid
+        tmpdir           | 022 | TMPDIR=$w/tmp                                                | tmp/mipc-$uid
+        tmpdir-umask     | 277 | TMPDIR=$w/tmp                                                | tmp/mipc-$uid
+        tmpdir-relative  | 022 | TMPDIR=tmp                                                   | /tmp/mipc-$uid
+        tmpdir-empty     | 022 | TMPDIR=                                                      | /tmp/mipc-$uid
+        nothing-set      | 022 | MIPC_STORE_DIR=                                              | /tmp/mipc-$uid
+    "
+    while IFS='|' read -r name mask environment folder; do
+        name=$(echo $name) mask=$(echo $mask) folder=$(echo $folder)
+        [ -n "$name" ] || continue
+        rm -rf "$w" "/tmp/mipc-$uid"
+        mkdir -p "$w/cwd/run" "$w/cwd/tmp"
+        mkdir -m 700 "$w/run" "$w/tmp"
+        [[ $folder = /* ]] || folder=$w/$folder
+        (
+            cd "$w/cwd" && umask "$mask" &&
+                env -u MIPC_STORE_DIR -u XDG_RUNTIME_DIR -u TMPDIR $environment \
+                    "${emulator[@]}" "$tool" s </dev/null >"$work/out" 2>&1
+        )
+        written=$(cd "$changes" && find . -name "$item" | sed 's|^\.|/tmp|' | tr '\n' ' ')
+        if [ "$written" = "$folder/$item " ]; then
+            echo "ok: $name: $environment -> $folder"
+        else
+            fail "$name: $environment (umask $mask) wrote '$written', expected $folder/$item"
+        fi
+        [ "$(cat "$folder/$item" 2>/dev/null)" = 1 ] || fail "$name: $folder/$item does not hold 1"
+        [ -s "$work/out" ] && fail "$name: modeflag s printed: $(cat "$work/out")"
+        mode=$(stat -c %a "$folder" 2>/dev/null)
+        [ "$mode" = 700 ] || fail "$name: $folder, made by the library under umask $mask, has mode $mode, expected 700"
+    done <<<"$rows"
     ;;
 
-unwritable)
-    # A store that cannot be written: the tool's output and status stay the same.
-    MIPC_STORE_DIR=/dev/null run s
-    MIPC_STORE_DIR=$work/missing/store run c
-    [ -e "$work/missing" ] && fail "a missing parent of the store was created"
-    touch "$work/file"
-    MIPC_STORE_DIR=$work/file run s
-    [ "$(stat -c %s "$work/file")" = 0 ] || fail "$work/file was written"
-    # The rename fails: the item's name is taken by a folder that is not
-    # empty. The temporary file must not be left behind.
-    mkdir -p "$work/blocked/$item/inside"
-    MIPC_STORE_DIR=$work/blocked run s
-    [ "$(ls -A "$work/blocked")" = "$item" ] || fail "a failed rename left: $(ls -A "$work/blocked")"
-    if [ "$(id -u)" != 0 ]; then
-        mkdir -m 500 "$work/readonly"
-        MIPC_STORE_DIR=$work/readonly run s
-        expect_empty "$work/readonly"
+result)
+    # The library's own result for each state of the store: 0 and the value
+    # written where the folder is usable; -1 where it is not, with the old
+    # value kept and no temporary file left. modeflag's output and status
+    # stay the same in every state.
+    if [ -z "${MODEFLAG_STORE_NAMESPACE:-}" ]; then
+        in_mount_namespace # for the full file system; the other rows run without
     fi
+    # Rows that need an unprivileged caller run as root with the
+    # capabilities that override file modes dropped.
+    unprivileged=()
+    [ "$(id -u)" = 0 ] && unprivileged=(setpriv --bounding-set=-dac_override,-dac_read_search,-fowner --)
+    # name | state | result | item afterwards ("-": none; "old": the 0 it held)
+    rows="
+        usable         | an existing folder holding 0               |  0 | 1
+        created        | a folder to be made                        |  0 | 1
+        missing-parent | a folder whose parent is missing           | -1 | -
+        file           | a regular file                             | -1 | -
+        read-only      | a folder holding 0 that cannot be written  | -1 | old
+        blocked        | a folder whose item name is a full folder  | -1 | -
+        full           | a folder holding 0 on a full file system   | -1 | old
+    "
+    while IFS='|' read -r name state result value; do
+        name=$(echo $name) state=$(echo $state) result=$(echo $result) value=$(echo $value)
+        [ -n "$name" ] || continue
+        as=()
+        store=$work/$name/store
+        mkdir -p "$work/$name"
+        case $name in
+        usable) mkdir "$store" && echo 0 >"$store/$item" ;;
+        created) ;;
+        missing-parent) store=$work/$name/missing/store ;;
+        file) : >"$store" ;;
+        read-only)
+            mkdir "$store" && echo 0 >"$store/$item" && chmod 500 "$store"
+            as=(${unprivileged[@]+"${unprivileged[@]}"})
+            ;;
+        blocked) mkdir -p "$store/$item/inside" ;;
+        full)
+            if [ -z "${MODEFLAG_STORE_NAMESPACE:-}" ] || ! mount -t tmpfs -o size=64k tmpfs "$work/$name"; then
+                skip "$name: $state (no mount namespace for a small file system here)"
+                continue
+            fi
+            mkdir "$store" && echo 0 >"$store/$item"
+            dd if=/dev/zero of="$work/$name/filler" bs=4k 2>/dev/null
+            ;;
+        esac
+        MIPC_STORE_DIR=$store ${as[@]+"${as[@]}"} "${emulator[@]}" "$tool" c </dev/null >"$work/out" 2>&1
+        status=$?
+        [ "$status" = 1 ] && [ ! -s "$work/out" ] ||
+            fail "$name: modeflag c gave status $status and printed '$(cat "$work/out")'"
+        actual=$(MIPC_STORE_DIR=$store ${as[@]+"${as[@]}"} "${emulator[@]}" "$caller" 1 </dev/null 2>&1)
+        case $value in
+        -) [ -f "$store/$item" ] && actual_value=$(cat "$store/$item") || actual_value=- ;;
+        old) actual_value=$(cat "$store/$item" 2>&1) && [ "$actual_value" = 0 ] && actual_value=old ;;
+        *) actual_value=$(cat "$store/$item" 2>&1) ;;
+        esac
+        left=$([ -d "$store" ] && ls -A "$store" | grep -Ev "^$item\$")
+        if [ "$actual" = "$result" ] && [ "$actual_value" = "$value" ] && [ -z "$left" ]; then
+            echo "ok: $name: $state: result $result, item $value"
+        else
+            fail "$name: $state: result '$actual', item '$actual_value', left '$left'; expected result $result, item $value, nothing left"
+        fi
+        [ "$name" = missing-parent ] && [ -e "$work/$name/missing" ] && fail "$name: the missing parent was created"
+    done <<<"$rows"
+    chmod -R u+w "$work" 2>/dev/null
+    umount "$work/full" 2>/dev/null
     ;;
 
 refused)
     # The two default folders may be in a folder that every user can write
     # to: one that someone else could have put there or can change is not
     # used. Each is tried as a symbolic link, writable by the group or by
-    # others, and, as root, owned by another user.
+    # others, and owned by another user (that one needs root).
     mkdir -m 1777 "$work/shared"
     for place in xdg fallback; do
         if [ $place = xdg ]; then
@@ -174,13 +361,14 @@ refused)
             rmdir "$store"
         done
 
-        if [ "$(id -u)" = 0 ]; then
-            mkdir -m 700 "$store"
-            chown 65534:65534 "$store"
+        mkdir -m 700 "$store"
+        if chown 65534:65534 "$store" 2>/dev/null; then
             run s
             expect_empty "$store"
-            rmdir "$store"
+        else
+            skip "$place: a folder owned by another user (only root can make one)"
         fi
+        rmdir "$store"
     done
     ;;
 
@@ -190,4 +378,4 @@ refused)
     ;;
 esac
 
-[ "$failures" = 0 ]
+finish

@@ -3,17 +3,25 @@
 # ELF header and attributes, the libraries and symbols it needs, the
 # hardening, and the newest C library symbol version it requires.
 #
-# usage: elf-contract.sh [--no-run-path] [--glibc-ceiling X.Y] [--stand-in LIB] ARCH TOOL
+# usage: elf-contract.sh [--no-run-path] [--glibc-ceiling X.Y] [--stand-in LIB]
+#                        [--needed "LIB..."] [--fpu FPU] ARCH TOOL
 # ARCH: armhf or armel for the ARM header checks; anything else skips them.
 # --no-run-path: the binary must carry no RPATH or RUNPATH.
+# --needed: the libraries it must need, sorted (default: libc.so.6 libmipc.so).
+# --fpu: the floating-point unit and SIMD extension it may use, as gcc's
+#   -mfpu names them (vfpv3-d16, neon, ...), or none; default: the target's,
+#   vfpv3-d16 for armhf (no NEON: many ARMv7-A devices lack it), none for
+#   armel.
 
 set -u
-no_run_path= ceiling= stand_in=
+no_run_path= ceiling= stand_in= needed_expected="libc.so.6 libmipc.so" fpu=
 while [ $# -gt 2 ]; do
     case $1 in
     --no-run-path) no_run_path=1 ;;
     --glibc-ceiling) ceiling=$2 && shift ;;
     --stand-in) stand_in=$2 && shift ;;
+    --needed) needed_expected=$2 && shift ;;
+    --fpu) fpu=$2 && shift ;;
     *) break ;;
     esac
     shift
@@ -43,8 +51,23 @@ symbols=$("$readelf" -W --dyn-syms "$tool")
 # The checks read GNU readelf's output and LLVM's (llvm-readelf, which clang
 # toolchains bring) alike: e_flags is compared as a number, and the CPU
 # architecture attribute is read from either form.
-cpu_arch() { # GNU: "Tag_CPU_arch: v7"; LLVM: "TagName: CPU_arch" then "Description: ARM v7"
-    sed -n -e 's/^ *Tag_CPU_arch: *//p' -e '/TagName: CPU_arch$/{n;s/^ *Description: *ARM *//p}' <<<"$1"
+attribute() { # NAME ATTRIBUTES; GNU: "Tag_NAME: value"; LLVM: "TagName: NAME" then "Description: value"
+    sed -n -e "s/^ *Tag_$1: *//p" -e "/TagName: $1\$/{n;s/^ *Description: *//p}" <<<"$2" |
+        sed -e 's/^ARM v/v/' -e 's/^NEONv2+FMA$/NEONv1 with Fused-MAC/'
+}
+cpu_arch() { attribute CPU_arch "$1"; }
+# What each -mfpu= choice puts in Tag_FP_arch and Tag_Advanced_SIMD_arch.
+fpu_attributes() { # FPU: prints "FP_ARCH|SIMD_ARCH", empty where none
+    case $1 in
+    none) echo "|" ;;
+    vfpv3-d16) echo "VFPv3-D16|" ;;
+    vfpv3) echo "VFPv3|" ;;
+    vfpv4-d16) echo "VFPv4-D16|" ;;
+    vfpv4) echo "VFPv4|" ;;
+    neon | neon-vfpv3) echo "VFPv3|NEONv1" ;;
+    neon-vfpv4) echo "VFPv4|NEONv1 with Fused-MAC" ;;
+    *) return 1 ;;
+    esac
 }
 case $arch in
 armhf | armel)
@@ -60,12 +83,24 @@ armhf | armel)
     check "EABI version 5, $float_abi (e_flags $eabi_flags, found ${flags:-none})" \
         [ "$((${flags:-0}))" = "$((eabi_flags))" ]
     check "Tag_CPU_arch v7 (found: $(cpu_arch "$attributes"))" [ "$(cpu_arch "$attributes")" = v7 ]
+    if [ -z "$fpu" ]; then
+        if [ "$arch" = armhf ]; then fpu=vfpv3-d16; else fpu=none; fi
+    fi
+    if expected=$(fpu_attributes "$fpu"); then
+        fp_arch=$(attribute FP_arch "$attributes") simd_arch=$(attribute Advanced_SIMD_arch "$attributes")
+        fp_expected=${expected%|*} simd_expected=${expected#*|}
+        check "FPU $fpu: Tag_FP_arch ${fp_expected:-none} (found: ${fp_arch:-none})" [ "$fp_arch" = "$fp_expected" ]
+        check "FPU $fpu: Tag_Advanced_SIMD_arch ${simd_expected:-none} (found: ${simd_arch:-none})" \
+            [ "$simd_arch" = "${expected#*|}" ]
+    else
+        check "a known FPU name (given: $fpu)" false
+    fi
     check "interpreter $interpreter" has "$segments" "Requesting program interpreter: $interpreter]"
     ;;
 esac
 
 needed=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic" | sort | tr '\n' ' ')
-check "DT_NEEDED exactly libc.so.6 libmipc.so (found: $needed)" [ "$needed" = "libc.so.6 libmipc.so " ]
+check "DT_NEEDED exactly $needed_expected (found: $needed)" [ "$needed" = "$needed_expected " ]
 check "LIB_Set_IPC_int an undefined, unversioned import" \
     has "$symbols" ' UND LIB_Set_IPC_int$'
 if [ -n "$stand_in" ]; then
