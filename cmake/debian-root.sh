@@ -8,7 +8,9 @@
 #
 # usage: debian-root.sh SUITE SET [CACHE_DIR]
 #   SUITE      bullseye (Debian 11) or bookworm (Debian 12)
-#   SET        armhf or armel: a target root; cmake: that release's CMake
+#   SET        armhf or armel: a target root; cmake: that release's CMake;
+#              kernel: that release's armhf kernel for qemu's virt board
+#              (linux-image-armmp) and busybox-static, for booted systems
 #   CACHE_DIR  where roots are kept: CACHE_DIR/SUITE-SET-HASH, the hash
 #              being that of this script, so a changed package list makes
 #              a new root; empty or left out: $XDG_CACHE_HOME/modeflag/roots,
@@ -39,6 +41,7 @@ fi
 # The packages of each root, in one place. Debian 11 has no armel binary
 # packages; its Architecture: all *-armel-cross packages hold the same C
 # library, laid out under usr/arm-linux-gnueabi.
+resolve=() # metapackages to replace by the package they depend on
 case $suite/$arch in
 bullseye/armhf | bookworm/armhf | bookworm/armel)
     packages=(libc6 libc6-dev linux-libc-dev libgcc-s1)
@@ -53,6 +56,12 @@ bullseye/cmake)
     # what it links is in Debian 12 under the same names.
     packages=(cmake cmake-data libjsoncpp24)
     index_arch=$(dpkg --print-architecture)
+    ;;
+bullseye/kernel | bookworm/kernel)
+    # The kernel's metapackage names the versioned package that holds it.
+    packages=(linux-image-armmp busybox-static)
+    resolve=(linux-image-armmp)
+    index_arch=armhf
     ;;
 *)
     echo "debian-root.sh: no root is defined for $suite $arch" >&2
@@ -107,6 +116,11 @@ apt-get -q update >"$work/apt.log" 2>&1 && grep -q "^Package: ${packages[0]}\$" 
     sed 's/^/  /' "$work/apt.log" >&2
     fail "cannot read the $suite $arch package lists from $mirror (no network, or the archive lacks them)"
 }
+for meta in ${resolve[@]+"${resolve[@]}"}; do
+    real=$(apt-cache depends --no-recommends --no-suggests "$meta" 2>>"$work/apt.log" | sed -n 's/^ *Depends: //p' | head -1)
+    [ -n "$real" ] || fail "cannot tell which package $meta stands for in $suite"
+    packages=("${packages[@]/#$meta/$real}")
+done
 (cd "$work/debs" && apt-get -q download "${packages[@]}") >>"$work/apt.log" 2>&1 || {
     sed 's/^/  /' "$work/apt.log" >&2
     fail "cannot download ${packages[*]} from $mirror"

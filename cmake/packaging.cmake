@@ -9,6 +9,8 @@ include(CheckCXXSymbolExists)
 # The package's architecture is that of the code the compiler makes, which a
 # vendor's triple does not always tell (hard-float EABI compilers named
 # *-gnueabi exist), so ask the compiler.
+# (With the toolchain's target flags, which are on the targets, not in CMAKE_CXX_FLAGS.)
+set(CMAKE_REQUIRED_FLAGS "${MODEFLAG_TARGET_FLAGS}")
 check_cxx_symbol_exists(__arm__ "" MODEFLAG_TARGET_IS_ARM)
 if(MODEFLAG_TARGET_IS_ARM)
     check_cxx_symbol_exists(__ARM_PCS_VFP "" MODEFLAG_TARGET_IS_HARD_FLOAT)
@@ -30,6 +32,7 @@ else()
         string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" detected_architecture)
     endif()
 endif()
+unset(CMAKE_REQUIRED_FLAGS)
 set(MODEFLAG_DEB_ARCHITECTURE "${detected_architecture}" CACHE STRING "Debian architecture of the package")
 set(MODEFLAG_DEB_MAINTAINER "The modeflag authors <modeflag@example.org>" CACHE STRING
     "Maintainer of the Debian package: a name and an address")

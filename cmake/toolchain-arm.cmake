@@ -1,6 +1,6 @@
 # What the ARM toolchain files share; they set MODEFLAG_TARGET_TRIPLE,
-# MODEFLAG_TARGET_ARCH (the Debian architecture), MODEFLAG_TARGET_LOADER and
-# MODEFLAG_TARGET_FLAGS first.
+# MODEFLAG_TARGET_ARCH (the Debian architecture), MODEFLAG_TARGET_LOADER,
+# MODEFLAG_TARGET_CPU_DEFAULT and MODEFLAG_TARGET_ABI_FLAGS first.
 #
 # By default the build is pinned to the C library of an older Debian release
 # (MODEFLAG_TARGET_RELEASE, bullseye: glibc 2.31), fetched once into
@@ -20,8 +20,24 @@ set(CMAKE_SYSTEM_PROCESSOR arm)
 
 set(MODEFLAG_CROSS_PREFIX "${MODEFLAG_TARGET_TRIPLE}-" CACHE STRING
     "Prefix of the cross tools, with their folder where they are not on PATH")
-set(CMAKE_C_COMPILER ${MODEFLAG_CROSS_PREFIX}gcc)
-set(CMAKE_CXX_COMPILER ${MODEFLAG_CROSS_PREFIX}g++)
+# A compiler given with -DCMAKE_CXX_COMPILER (or CXX) is the one used; clang
+# is told the target.
+if(NOT CMAKE_C_COMPILER)
+    set(CMAKE_C_COMPILER ${MODEFLAG_CROSS_PREFIX}gcc)
+endif()
+if(NOT CMAKE_CXX_COMPILER)
+    set(CMAKE_CXX_COMPILER ${MODEFLAG_CROSS_PREFIX}g++)
+endif()
+set(CMAKE_C_COMPILER_TARGET ${MODEFLAG_TARGET_TRIPLE})
+set(CMAKE_CXX_COMPILER_TARGET ${MODEFLAG_TARGET_TRIPLE})
+
+# The processor the build is for: one setting. A -march, -mcpu, -mtune,
+# -mfpu, -mthumb or -marm in CMAKE_CXX_FLAGS, CXXFLAGS or the compiler
+# command takes the place of the same kind of flag here
+# (cmake/target-flags.cmake); the ABI flags always hold.
+set(MODEFLAG_TARGET_CPU_FLAGS "${MODEFLAG_TARGET_CPU_DEFAULT}" CACHE STRING
+    "Processor flags of the target; the integrator's flags of the same kind replace them")
+set(MODEFLAG_TARGET_FLAGS "${MODEFLAG_TARGET_CPU_FLAGS} ${MODEFLAG_TARGET_ABI_FLAGS}")
 
 include(${CMAKE_CURRENT_LIST_DIR}/target-root.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/toolchain-sysroot.cmake)
@@ -40,16 +56,18 @@ if(CMAKE_SYSROOT)
     modeflag_loader_root("${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_LOADER} _modeflag_loader_root)
     # The sysroot's headers are named in the debug information as the device
     # has them, so that where the root is kept does not change the binary.
-    set(_modeflag_sysroot_map "-ffile-prefix-map=${CMAKE_SYSROOT}/=/")
+    set(MODEFLAG_TOOLCHAIN_PATH_MAPS "-ffile-prefix-map=${CMAKE_SYSROOT}/=/")
 else()
     # Debian's cross compilers' own C library.
     set(_modeflag_loader_root "/usr/${MODEFLAG_TARGET_TRIPLE}")
+    set(MODEFLAG_TOOLCHAIN_PATH_MAPS "")
 endif()
-set(CMAKE_C_FLAGS_INIT "${MODEFLAG_TARGET_FLAGS} ${MODEFLAG_SYSROOT_COMPILE_FLAGS_C} ${_modeflag_sysroot_map}")
-set(CMAKE_CXX_FLAGS_INIT "${MODEFLAG_TARGET_FLAGS} ${MODEFLAG_SYSROOT_COMPILE_FLAGS_CXX} ${_modeflag_sysroot_map}")
-foreach(kind IN ITEMS EXE SHARED MODULE)
-    set(CMAKE_${kind}_LINKER_FLAGS_INIT "${MODEFLAG_SYSROOT_LINK_FLAGS}")
-endforeach()
+# What the target needs is put on the project's targets, after the
+# integrator's flags, by cmake/target-flags.cmake, and not in
+# CMAKE_<LANG>_FLAGS_INIT: -DCMAKE_CXX_FLAGS would replace that, and it
+# would keep the first configure's sysroot for good.
+set(MODEFLAG_TOOLCHAIN_COMPILE_FLAGS "${MODEFLAG_SYSROOT_COMPILE_FLAGS_CXX}")
+set(MODEFLAG_TOOLCHAIN_LINK_FLAGS "${MODEFLAG_SYSROOT_LINK_FLAGS}")
 
 set(MODEFLAG_TARGET_ROOT "${_modeflag_loader_root}" CACHE PATH
     "Folder holding the target's dynamic loader and C library, for qemu-arm -L")

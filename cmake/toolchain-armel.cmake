@@ -4,5 +4,6 @@
 set(MODEFLAG_TARGET_TRIPLE arm-linux-gnueabi)
 set(MODEFLAG_TARGET_ARCH armel)
 set(MODEFLAG_TARGET_LOADER /lib/ld-linux.so.3)
-set(MODEFLAG_TARGET_FLAGS "-march=armv7-a -mfloat-abi=soft")
+set(MODEFLAG_TARGET_CPU_DEFAULT "-march=armv7-a")
+set(MODEFLAG_TARGET_ABI_FLAGS "-mfloat-abi=soft")
 include(${CMAKE_CURRENT_LIST_DIR}/toolchain-arm.cmake)

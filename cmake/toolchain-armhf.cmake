@@ -4,5 +4,6 @@
 set(MODEFLAG_TARGET_TRIPLE arm-linux-gnueabihf)
 set(MODEFLAG_TARGET_ARCH armhf)
 set(MODEFLAG_TARGET_LOADER /lib/ld-linux-armhf.so.3)
-set(MODEFLAG_TARGET_FLAGS "-march=armv7-a -mthumb -mfpu=vfpv3-d16 -mfloat-abi=hard")
+set(MODEFLAG_TARGET_CPU_DEFAULT "-march=armv7-a -mthumb -mfpu=vfpv3-d16")
+set(MODEFLAG_TARGET_ABI_FLAGS "-mfloat-abi=hard")
 include(${CMAKE_CURRENT_LIST_DIR}/toolchain-arm.cmake)

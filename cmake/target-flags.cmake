@@ -1,0 +1,88 @@
+# What the target needs on every compile and link line, from the toolchain
+# file (empty on a native build or with a build system's own toolchain
+# file), put on modeflag_target_flags. Target options come after
+# CMAKE_CXX_FLAGS on the command line, so the integrator's flags add to
+# these and never remove them:
+#   - the ABI flags and the keep-to-the-sysroot flags always hold;
+#   - the processor flags (MODEFLAG_TARGET_CPU_FLAGS) step aside where the
+#     integrator's flags (CMAKE_CXX_FLAGS, which CXXFLAGS fills, its
+#     per-configuration part, or the compiler command) choose the same
+#     thing: gcc refuses a -march beside a -mcpu, and the last -mfpu wins;
+#   - the project's path maps step aside where those flags map paths
+#     already (a build system mapping the source folder for its debug
+#     packages).
+
+string(TOUPPER "${CMAKE_BUILD_TYPE}" _modeflag_config)
+set(MODEFLAG_INTEGRATOR_FLAGS
+    " ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${_modeflag_config}} ${CMAKE_CXX_COMPILER_ARG1} ")
+
+# modeflag_given(REGEX OUT_VAR): whether the integrator's flags hold a flag
+# that matches REGEX (a whole flag).
+function(modeflag_given regex out_var)
+    if(MODEFLAG_INTEGRATOR_FLAGS MATCHES "[ \t](${regex})[ \t]")
+        set(${out_var} TRUE PARENT_SCOPE)
+    else()
+        set(${out_var} FALSE PARENT_SCOPE)
+    endif()
+endfunction()
+
+add_library(modeflag_target_flags INTERFACE)
+
+set(_modeflag_cpu_flags)
+separate_arguments(_modeflag_defaults UNIX_COMMAND "${MODEFLAG_TARGET_CPU_FLAGS}")
+foreach(flag IN LISTS _modeflag_defaults)
+    if(flag MATCHES "^-march=|^-mcpu=")
+        set(kind "-march=[^ \t]*|-mcpu=[^ \t]*")
+    elseif(flag MATCHES "^-mtune=")
+        set(kind "-mtune=[^ \t]*|-mcpu=[^ \t]*")
+    elseif(flag MATCHES "^-mfpu=")
+        set(kind "-mfpu=[^ \t]*")
+    elseif(flag MATCHES "^-m(thumb|arm)$")
+        set(kind "-mthumb|-marm")
+    else()
+        set(kind "")
+    endif()
+    set(replaced FALSE)
+    if(kind)
+        modeflag_given("${kind}" replaced)
+    endif()
+    if(replaced)
+        message(STATUS "modeflag: ${flag} left out: the flags given choose the same")
+    else()
+        list(APPEND _modeflag_cpu_flags "${flag}")
+    endif()
+endforeach()
+separate_arguments(_modeflag_abi_flags UNIX_COMMAND "${MODEFLAG_TARGET_ABI_FLAGS}")
+separate_arguments(_modeflag_words UNIX_COMMAND "${MODEFLAG_TOOLCHAIN_COMPILE_FLAGS}")
+# Options are de-duplicated on a target; "-isystem DIR" must stay in pairs.
+set(_modeflag_compile_flags)
+set(_modeflag_pending "")
+foreach(word IN LISTS _modeflag_words)
+    if(_modeflag_pending)
+        list(APPEND _modeflag_compile_flags "SHELL:${_modeflag_pending} ${word}")
+        set(_modeflag_pending "")
+    elseif(word MATCHES "^-(isystem|idirafter|I)$")
+        set(_modeflag_pending "${word}")
+    else()
+        list(APPEND _modeflag_compile_flags "${word}")
+    endif()
+endforeach()
+separate_arguments(_modeflag_link_flags UNIX_COMMAND "${MODEFLAG_TOOLCHAIN_LINK_FLAGS}")
+# The same processor and ABI at link time, where gcc picks its libraries by them.
+target_compile_options(modeflag_target_flags INTERFACE ${_modeflag_cpu_flags} ${_modeflag_abi_flags}
+                                                       ${_modeflag_compile_flags})
+target_link_options(modeflag_target_flags INTERFACE ${_modeflag_cpu_flags} ${_modeflag_abi_flags}
+                                                    ${_modeflag_link_flags})
+
+# The folders are mapped out of the debug information, so that the same
+# source built in another folder gives the same binary.
+modeflag_given("-f(debug|file|macro)-prefix-map=[^ \t]*" _modeflag_maps_given)
+if(_modeflag_maps_given)
+    message(STATUS "modeflag: the flags given map paths; the project's own maps are left out")
+else()
+    separate_arguments(_modeflag_toolchain_maps UNIX_COMMAND "${MODEFLAG_TOOLCHAIN_PATH_MAPS}")
+    target_compile_options(modeflag_target_flags INTERFACE
+        -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+        -ffile-prefix-map=${PROJECT_BINARY_DIR}=build
+        ${_modeflag_toolchain_maps})
+endif()
