@@ -10,7 +10,8 @@
 #   SUITE      bullseye (Debian 11) or bookworm (Debian 12)
 #   SET        armhf or armel: a target root; cmake: that release's CMake;
 #              kernel: that release's armhf kernel for qemu's virt board
-#              (linux-image-armmp) and busybox-static, for booted systems
+#              (linux-image-armmp) and busybox-static, for booted systems;
+#              qemu (bookworm): qemu-user-static for this machine
 #   CACHE_DIR  where roots are kept: CACHE_DIR/SUITE-SET-HASH, the hash
 #              being that of this script, so a changed package list makes
 #              a new root; empty or left out: $XDG_CACHE_HOME/modeflag/roots,
@@ -62,6 +63,12 @@ bullseye/kernel | bookworm/kernel)
     packages=(linux-image-armmp busybox-static)
     resolve=(linux-image-armmp)
     index_arch=armhf
+    ;;
+bookworm/qemu)
+    # qemu-arm-static for this machine, unpacked, never installed: the
+    # package would have the machine's binfmt_misc run ARM programs.
+    packages=(qemu-user-static)
+    index_arch=$(dpkg --print-architecture)
     ;;
 *)
     echo "debian-root.sh: no root is defined for $suite $arch" >&2

@@ -1,20 +1,25 @@
 #!/bin/bash
 # Runs every test suite: the host, armhf, armel and sanitize builds, each
-# configured afresh, built and tested by its workflow preset; then the host
-# and armhf builds again with the oldest CMake the project supports in a
-# Debian release (Debian 11's 3.18, fetched once like the target roots),
-# configured, built and tested plainly, with no presets; then one summary
-# line.
+# configured afresh, built and tested by its workflow preset; the host and
+# armhf builds again with the oldest CMake the project supports in a Debian
+# release (Debian 11's 3.18, fetched once like the target roots),
+# configured, built and tested plainly, with no presets; then the package
+# booted on Debian systems under qemu-system-arm (suite boot); then one
+# summary line.
 #
-# MODEFLAG_PRESETS, if set, names the preset suites to run (default: all
-# four), for a quicker run while working on one of them.
+# MODEFLAG_PRESETS, if set, names the suites to run (default: host armhf
+# armel sanitize cmake-3.18 boot), for a quicker run while working on one.
 #
-# What the suites need and this machine lacks is installed with apt-get when
-# that can be done (root, apt-get present); otherwise the missing packages
-# are named and the run fails. A suite that did not run counts as failed.
+# Each suite's whole output goes to build/logs/SUITE.log; what is shown is
+# its summary, what failed, and the output of each failed test once (a test
+# that fails in several suites is shown for the first and named for the
+# others). What the suites need and this machine lacks is installed with
+# apt-get when that can be done (root, apt-get present); otherwise the
+# missing packages are named and the run fails.
 
 set -u
 cd "$(dirname "$0")/.." || exit 1
+suites=${MODEFLAG_PRESETS:-host armhf armel sanitize cmake-3.18 boot}
 
 # command (or file), then the Debian package that provides it
 requirements=(
@@ -32,7 +37,16 @@ requirements=(
     lintian lintian
     llvm-readelf llvm
     make make
+    strace strace
 )
+if [[ " $suites " = *" boot "* ]]; then
+    requirements+=(
+        qemu-system-arm qemu-system-arm
+        mmdebstrap mmdebstrap
+        cpio cpio
+        mkfs.ext4 e2fsprogs
+    )
+fi
 missing=()
 for ((i = 0; i < ${#requirements[@]}; i += 2)); do
     command=${requirements[i]} package=${requirements[i + 1]}
@@ -50,7 +64,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
         echo "installing with apt-get: ${missing[*]}"
         export DEBIAN_FRONTEND=noninteractive
-        if ! apt-get update -qq || ! apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+        if ! apt-get update -qq || ! apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; then
             echo "could not install: ${missing[*]}"
             echo "modeflag: 0 passed, 1 failed"
             exit 1
@@ -62,59 +76,137 @@ if [ ${#missing[@]} -gt 0 ]; then
     fi
 fi
 
-passed=0 failed=0 report=()
-# run_suite NAME COMMAND...: runs a suite and counts what its ctest summary says.
-run_suite() {
-    local name=$1 log summary suite_failed suite_total
-    shift
-    log=$(mktemp)
-    "$@" 2>&1 | tee "$log"
-    summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
-    rm -f "$log"
-    if [ -z "$summary" ]; then
-        report+=("suite $name: did not run (see its configure or build output above)")
-        failed=$((failed + 1))
-        return
-    fi
-    read -r suite_failed suite_total < <(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1 \2/' <<<"$summary")
-    passed=$((passed + suite_total - suite_failed)) failed=$((failed + suite_failed))
-    report+=("suite $name: $((suite_total - suite_failed)) of $suite_total passed")
+logs=build/logs
+mkdir -p "$logs"
+passed=0 failed=0 skipped=0 report=() not_built=() shown_failures=" "
+failure_notes=()
+
+# failed_test_output LAST_TEST_LOG NAME: the output ctest recorded for a test.
+failed_test_output() {
+    awk -v name="$2" '
+        $0 ~ ("^[0-9]+/[0-9]+ Test: " name "$") { inside = 1; next }
+        inside && /^Output:$/ { getline; printing = 1; next }
+        printing && /^<end of output>$/ { exit }
+        printing { print }
+    ' "$1"
 }
 
-for preset in ${MODEFLAG_PRESETS:-host armhf armel sanitize}; do
-    echo "=== $preset: cmake --workflow --preset $preset --fresh"
-    run_suite "$preset" cmake --workflow --preset "$preset" --fresh
+# count_suite NAME LOG BUILD_DIR...: counts what the ctest summaries in LOG
+# say, and notes the failed tests' output (from each build folder's
+# LastTest.log) for the end.
+count_suite() {
+    local name=$1 log=$2 summaries total=0 suite_failed=0 suite_skipped test build line
+    shift 2
+    summaries=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log")
+    if [ -z "$summaries" ]; then
+        report+=("suite $name: not built (see $log)")
+        not_built+=("$name")
+        echo "--- $name did not get to its tests; the end of $log:"
+        grep -v '^\[[0-9]*/[0-9]*\] ' "$log" | tail -n 25 | sed 's/^/  | /'
+        return
+    fi
+    while read -r line; do
+        total=$((total + $(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")))
+        suite_failed=$((suite_failed + $(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$line")))
+    done <<<"$summaries"
+    suite_skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log")
+    passed=$((passed + total - suite_failed - suite_skipped)) failed=$((failed + suite_failed))
+    skipped=$((skipped + suite_skipped))
+    line="suite $name: $((total - suite_failed - suite_skipped)) of $total passed"
+    [ "$suite_skipped" = 0 ] || line+=", $suite_skipped skipped: $(grep -E '\(Skipped\)$' "$log" |
+        sed -E 's/^[[:space:]]*[0-9]+ - (.*) \(Skipped\)$/\1/' | tr '\n' ' ' | sed 's/ $//')"
+    report+=("$line")
+    echo "$line"
+    for test in $(grep -E '^[[:space:]]*[0-9]+ - [^ ]+ \([A-Za-z ]+\)$' "$log" | grep -v '(Skipped)$' |
+        sed -E 's/^[[:space:]]*[0-9]+ - ([^ ]+) .*/\1/'); do
+        if [[ $shown_failures = *" $test "* ]]; then
+            failure_notes+=("$test failed in $name too")
+            continue
+        fi
+        shown_failures+="$test "
+        for build in "$@"; do
+            [ -f "$build/Testing/Temporary/LastTest.log" ] || continue
+            output=$(failed_test_output "$build/Testing/Temporary/LastTest.log" "$test")
+            [ -n "$output" ] && break
+        done
+        failure_notes+=("$test failed in $name:"$'\n'"$(head -n 80 <<<"$output" | sed 's/^/  | /')")
+    done
+}
+
+# run_suite NAME "BUILD_DIR..." COMMAND...: runs a suite with its output in its log.
+run_suite() {
+    local name=$1 builds=$2 log=$logs/$1.log start=$SECONDS
+    shift 2
+    echo "=== $name: $* (log: $log)"
+    "$@" >"$log" 2>&1
+    echo "    ($((SECONDS - start)) s)"
+    count_suite "$name" "$log" $builds
+}
+
+for suite in $suites; do
+    case $suite in
+    host | armhf | armel | sanitize)
+        run_suite "$suite" "build/$suite" cmake --workflow --preset "$suite" --fresh
+        ;;
+    esac
 done
 
 # The same tests with Debian 11's CMake, run from its root with the one
 # library of its that Debian 12 lacks beside it; kept where the builds keep
 # their target roots.
-if old_cmake_root=$(bash cmake/debian-root.sh bullseye cmake); then
-    old_cmake_libs=$(echo "$old_cmake_root"/usr/lib/*-linux-gnu*)
-    old_cmake() { # TOOL ARGUMENT...
-        local tool=$1
-        shift
-        LD_LIBRARY_PATH=$old_cmake_libs${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} "$old_cmake_root/usr/bin/$tool" "$@"
-    }
-    plain_build() { # NAME CMAKE_ARGUMENT...
-        local build=build/cmake-3.18-$1
-        shift
-        rm -rf "$build"
-        old_cmake cmake --version | head -1 &&
-            old_cmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "$@" &&
-            old_cmake cmake --build "$build" -j "$(nproc)" &&
-            (cd "$build" && old_cmake ctest --output-on-failure -j 4)
-    }
-    echo "=== cmake-3.18 host: plain configure, build and ctest with CMake 3.18"
-    run_suite cmake-3.18-host plain_build host
-    echo "=== cmake-3.18 armhf: plain configure, build and ctest with CMake 3.18"
-    run_suite cmake-3.18-armhf plain_build armhf -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-armhf.cmake
-else
-    report+=("suites cmake-3.18-host and cmake-3.18-armhf: did not run (Debian 11's CMake could not be fetched)")
-    failed=$((failed + 2))
+if [[ " $suites " = *" cmake-3.18 "* ]]; then
+    if old_cmake_root=$(bash cmake/debian-root.sh bullseye cmake 2>"$logs/cmake-3.18-fetch.log"); then
+        old_cmake_libs=$(echo "$old_cmake_root"/usr/lib/*-linux-gnu*)
+        old_cmake() { # TOOL ARGUMENT...
+            local tool=$1
+            shift
+            LD_LIBRARY_PATH=$old_cmake_libs${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} "$old_cmake_root/usr/bin/$tool" "$@"
+        }
+        plain_build() { # BUILD_DIR CMAKE_ARGUMENT...
+            local build=$1
+            shift
+            rm -rf "$build"
+            old_cmake cmake --version | head -1 &&
+                old_cmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "$@" &&
+                old_cmake cmake --build "$build" -j "$(nproc)" &&
+                (cd "$build" && old_cmake ctest --output-on-failure -j 4)
+        }
+        run_suite cmake-3.18-host build/cmake-3.18-host plain_build build/cmake-3.18-host
+        run_suite cmake-3.18-armhf build/cmake-3.18-armhf plain_build build/cmake-3.18-armhf \
+            -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-armhf.cmake
+    else
+        cat "$logs/cmake-3.18-fetch.log"
+        report+=("suites cmake-3.18-host and cmake-3.18-armhf: not built (Debian 11's CMake could not be fetched)")
+        not_built+=(cmake-3.18-host cmake-3.18-armhf)
+    fi
+fi
+
+# The package booted on Debian systems, the armhf and armel ones side by
+# side; on a machine that cannot boot them the suite is skipped and says
+# why, except in CI, where it must run.
+if [[ " $suites " = *" boot "* ]]; then
+    if why=$(bash tests/boot/can-boot.sh 2>&1); then
+        boot_suite() {
+            cmake --workflow --preset boot-armel >"$logs/boot-armel.log" 2>&1 &
+            cmake --workflow --preset boot-armhf
+            wait
+            cat "$logs/boot-armel.log"
+        }
+        run_suite boot "build/armhf build/armel" boot_suite
+    elif [ "${CI:-}" = true ]; then
+        report+=("suite boot: not built: $why")
+        not_built+=(boot)
+    else
+        report+=("suite boot: skipped: $why")
+    fi
 fi
 
 echo "==="
+for note in ${failure_notes[@]+"${failure_notes[@]}"}; do
+    echo "$note"
+done
+[ ${#failure_notes[@]} = 0 ] || echo "==="
 printf '%s\n' "${report[@]}"
-echo "modeflag: $passed passed, $failed failed"
-[ "$failed" = 0 ]
+[ ${#not_built[@]} = 0 ] || echo "suites that did not get to their tests: ${not_built[*]}"
+echo "modeflag: $passed passed, $failed failed, $skipped skipped"
+[ "$failed" = 0 ] && [ ${#not_built[@]} = 0 ]

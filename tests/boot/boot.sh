@@ -1,0 +1,169 @@
+#!/bin/bash
+# Boots a real Debian system for ARM under qemu-system-arm, installs the
+# package there with the system's own dpkg, and checks what the man page
+# tells integrators to do at boot: its systemd unit and its boot script,
+# taken from the page as written, and two control cases that must fail.
+#
+# usage: boot.sh CPACK BUILD_DIR VERSION STAND_IN MAN_PAGE RELEASE ARCH
+#   CPACK, BUILD_DIR  the package is made from that build folder
+#   STAND_IN          the stand-in libmipc.so, put at /usr/lib/libmipc.so
+#
+# First boot: the guest's setup unit installs the .deb and the cases, then
+# powers off. Second boot: the units under test run; the report unit
+# writes what happened to the disk and the console and powers off. The
+# host reads the report back from the disk image and checks it. A boot that
+# does not end in time is killed and its console is shown. Exit status 77:
+# this machine cannot boot the system (the reason is printed).
+
+set -u -o pipefail
+cpack=$1 build=$2 version=$3 stand_in=$4 man_page=$5 release=$6 arch=$7
+here=$(cd "$(dirname "$0")" && pwd)
+boot_timeout=${MODEFLAG_BOOT_TIMEOUT:-900}
+skip() {
+    echo "skipped: $*"
+    exit 77
+}
+why=$(bash "$here/can-boot.sh" 2>&1) || skip "$why"
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+ok() { echo "ok: $*"; }
+stage() { # NAME START: how long a stage took
+    echo "time: $1 $((SECONDS - $2)) s"
+}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/modeflag-boot.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+(cd "$build" && "$cpack" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || {
+    cat "$work/cpack.log"
+    exit 1
+}
+deb=$work/package/modeflag_${version}_$arch.deb
+
+# The examples of the man page's EXAMPLES section, as written: the literal
+# block after the paragraph that begins with the given words.
+example() { # FIRST_WORDS OUTPUT
+    awk -v lead="$1" '
+        index($0, lead) == 1 { found = 1; next }
+        found && /^\.Bd -literal/ { inside = 1; next }
+        inside && /^\.Ed/ { exit }
+        inside { print }
+    ' "$man_page" >"$2"
+    [ -s "$2" ] || { echo "no example after \"$1\" in $man_page"; exit 1; }
+    if grep -q '\\' "$2"; then
+        echo "the example after \"$1\" has roff escapes; write it so that it reads as it runs"
+        exit 1
+    fi
+}
+
+start=$SECONDS
+system=$(bash "$here/make-system.sh" "$release" "$arch") || {
+    echo "FAIL: the $release $arch system could not be made"
+    exit 1
+}
+stage "system (made or taken from $system)" $start
+echo "kernel: $(cut -d' ' -f1,2 "$system/kernel.packages" | grep linux-image)"
+
+# The disk: the system's root with the package, the stand-in, the man
+# page's examples and the boot test's own units.
+start=$SECONDS
+root=$work/root
+cp -a "$system/root" "$root"
+install -m 644 "$deb" "$root/root/modeflag.deb"
+install -m 644 "$stand_in" "$root/root/libmipc.so"
+example "A oneshot systemd unit" "$root/root/modeflag.service"
+example "From a boot script" "$root/root/boot-script"
+mkdir -p "$root/usr/local/lib/boot-test" "$root/var/lib/boot-test"
+for script in setup plain report; do
+    install -m 755 "$here/guest/$script" "$root/usr/local/lib/boot-test/$script"
+done
+install -m 644 "$here"/guest/*.service "$root/etc/systemd/system/"
+ln -s /etc/systemd/system/boot-test-setup.service "$root/etc/systemd/system/multi-user.target.wants/"
+# The console needs no login.
+ln -sf /dev/null "$root/etc/systemd/system/serial-getty@ttyAMA0.service"
+disk=$work/disk.img
+truncate -s 2G "$disk"
+mkfs.ext4 -q -F -L root -d "$root" "$disk" || {
+    echo "FAIL: cannot make the disk image"
+    exit 1
+}
+rm -rf "$root"
+stage disk $start
+
+# boot NAME: boots the disk once, until the guest powers off.
+boot() {
+    local name=$1 console=$work/console-$1.log start=$SECONDS status
+    timeout --kill-after=10 "$boot_timeout" qemu-system-arm -M virt,highmem=off -cpu cortex-a15 -smp 2 -m 1024 \
+        -nic none -display none -monitor none -no-reboot -serial "file:$console" \
+        -kernel "$system/vmlinuz" -initrd "$system/initrd.img" \
+        -append "console=ttyAMA0 panic=-1 rw" \
+        -drive "if=none,file=$disk,format=raw,id=root" -device virtio-blk-device,drive=root \
+        </dev/null >"$work/qemu-$name.log" 2>&1
+    status=$?
+    stage "boot $name" $start
+    if [ "$status" != 0 ]; then
+        [ "$status" = 124 ] && echo "FAIL: boot $name did not end within $boot_timeout s; its console:" ||
+            echo "FAIL: qemu-system-arm ended with status $status in boot $name; its console:"
+        tail -n 100 "$console" | sed 's/^/  | /'
+        sed 's/^/  qemu: /' "$work/qemu-$name.log"
+        exit 1
+    fi
+}
+read_back() { # PATH in the guest
+    debugfs -R "cat $1" "$disk" 2>/dev/null
+}
+
+boot install
+setup_log=$(read_back /var/lib/boot-test/setup.log)
+if grep -qx 'setup done' <<<"$setup_log"; then
+    ok "first boot: setup ran"
+else
+    fail "first boot: setup did not finish; its log:"
+    sed 's/^/  | /' <<<"$setup_log"
+    tail -n 60 "$work/console-install.log" | sed 's/^/  | /'
+    exit 1
+fi
+grep -qx 'dpkg-install ok' <<<"$setup_log" && ok "dpkg -i installed $(basename "$deb")" ||
+    fail "dpkg -i did not install the package: $(grep -A5 'dpkg -i' <<<"$setup_log")"
+grep -qx 'dpkg-verify ok' <<<"$setup_log" && ok "dpkg --verify modeflag is clean" ||
+    fail "dpkg --verify modeflag: $(grep -A5 'dpkg --verify' <<<"$setup_log")"
+
+boot run
+report=$(read_back /var/lib/boot-test/report)
+if [ -z "$report" ]; then
+    echo "FAIL: the second boot wrote no report; its console:"
+    tail -n 100 "$work/console-run.log" | sed 's/^/  | /'
+    exit 1
+fi
+echo "system: $(sed -n 's/^system //p' <<<"$report")"
+fact() { sed -n "s/^$1 //p" <<<"$report"; }
+
+# expect WHAT FACT VALUE: the report says FACT is VALUE.
+expect() {
+    local actual
+    actual=$(fact "$2")
+    if [ "$actual" = "$3" ]; then
+        ok "$1 ($2: $3)"
+    else
+        fail "$1 ($2: '$actual', expected '$3')"
+    fi
+}
+expect "the man page's unit succeeded" "modeflag.service Result" success
+expect "with the tool's status 1" "modeflag.service ExecMainStatus" 1
+expect "and stays active after it" "modeflag.service is-active" active
+expect "the unit's write is in the item" "item unit" 1
+expect "the man page's boot script ran under -e" "rc-local.service Result" success
+expect "and reached its end" "end rc-local" reached
+expect "its write is in the item" "item rc-local" 1
+expect "and it reported no failure" "journal rc-local" 0
+expect "control: the unit without SuccessExitStatus=1 fails" "modeflag-control.service Result" exit-code
+expect "control: although its write is in the item" "item control-unit" 1
+expect "control: a plain modeflag s under -e ends the script" "end plain" missing
+expect "control: with the tool's status 1" "boot-test-plain.service ExecMainStatus" 1
+echo "systemctl status modeflag.service, as the second boot showed it:"
+read_back /var/lib/boot-test/status | sed 's/^/  | /'
+
+[ "$failures" = 0 ]

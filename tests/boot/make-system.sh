@@ -1,0 +1,114 @@
+#!/bin/bash
+# Makes what a booted test system is made of, once, and keeps it outside any
+# build folder: a Debian root filesystem (minbase, systemd) for one ARM
+# architecture, the release's armhf kernel for qemu's virt board, and an
+# initrd that mounts the root disk. Debian has no armel kernel for that
+# board; the armhf kernel runs armel programs alike (the same kernel ABI).
+#
+# usage: make-system.sh RELEASE ARCH [CACHE_DIR]
+#   RELEASE    bullseye or bookworm
+#   ARCH       armhf or armel
+#   CACHE_DIR  where systems are kept: CACHE_DIR/RELEASE-ARCH-HASH, the hash
+#              being that of what the system is made of (this script, the
+#              initrd's init, the kernel and root packages); empty or left
+#              out: beside cmake/debian-root.sh's target roots
+#
+# Prints the system's folder (root/, vmlinuz, initrd.img) on standard output;
+# a system is made whole or not at all. Everything comes from Debian's
+# archive with its signatures checked; the root's package scripts run under
+# qemu-arm-static through a binfmt_misc instance of their own
+# (private-binfmt.sh), unpacked from Debian's qemu-user-static, which is
+# not installed. Needs root, mmdebstrap and cpio.
+
+set -u -o pipefail
+release=$1 arch=$2 cache=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)
+debian_root=$here/../../cmake/debian-root.sh
+if [ -z "$cache" ]; then
+    if [[ ${XDG_CACHE_HOME:-} = /* ]]; then
+        cache=$XDG_CACHE_HOME/modeflag/systems
+    elif [[ ${HOME:-} = /* ]]; then
+        cache=$HOME/.cache/modeflag/systems
+    else
+        cache=/var/tmp/modeflag-systems
+    fi
+fi
+packages=systemd-sysv,udev
+keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+
+fail() {
+    echo "make-system.sh: $*" >&2
+    exit 1
+}
+
+kernel_root=$(bash "$debian_root" "$release" kernel "${MODEFLAG_ROOT_CACHE:-}") || fail "cannot make the $release kernel root"
+qemu_root=$(bash "$debian_root" bookworm qemu "${MODEFLAG_ROOT_CACHE:-}") || fail "cannot fetch qemu-user-static"
+key=$(cat "$0" "$here/initrd-init" "$kernel_root/.packages" <(echo "$release $arch $packages") | sha256sum | cut -c1-12)
+dest=$cache/$release-$arch-$key
+mkdir -p "$cache" || fail "cannot make $cache"
+# One maker at a time per system; a second waits and takes what the first made.
+exec 9>"$dest.lock"
+flock 9
+if [ -e "$dest/.made" ]; then
+    echo "$dest"
+    exit 0
+fi
+
+mirror=${MODEFLAG_DEBIAN_MIRROR:-}
+if [ -z "$mirror" ]; then
+    mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
+        grep -Eo '(https?|file)://[^ ]*/debian/?( |$)' | head -1 | tr -d ' ')
+fi
+[ -n "$mirror" ] || fail "no Debian archive is named in this machine's apt sources; set MODEFLAG_DEBIAN_MIRROR to one"
+
+work=$(mktemp -d "$dest.partial.XXXXXX") || fail "cannot make a folder in $cache"
+trap 'rm -rf "$work"' EXIT
+
+echo "making the $release $arch system from $mirror: minbase, $packages" >&2
+start=$SECONDS
+bash "$here/private-binfmt.sh" "$qemu_root" mmdebstrap --mode=root --variant=minbase --architectures="$arch" \
+    --include="$packages" --keyring="$keyring" --aptopt='Acquire::Retries "3"' \
+    "$release" "$work/root" "$mirror" >"$work/mmdebstrap.log" 2>&1 || {
+    sed 's/^/  /' "$work/mmdebstrap.log" >&2
+    fail "mmdebstrap could not make the $release $arch root"
+}
+echo "  root made in $((SECONDS - start)) s" >&2
+# The guest's console is the serial port; it has no network, and the disk
+# is its root.
+echo "/dev/vda / ext4 rw,errors=remount-ro 0 1" >"$work/root/etc/fstab"
+echo "debian-$release-$arch" >"$work/root/etc/hostname"
+
+# The kernel and the modules the root disk needs, in load order.
+vmlinuz=$(ls "$kernel_root"/boot/vmlinuz-* | head -1)
+cp "$vmlinuz" "$work/vmlinuz"
+modules=$(dirname "$(find "$kernel_root/lib/modules" -name modules.order | head -1)")
+initrd=$work/initrd
+mkdir -p "$initrd/bin" "$initrd/modules.d"
+cp "$kernel_root/bin/busybox" "$initrd/bin/busybox"
+cp "$here/initrd-init" "$initrd/init"
+chmod 755 "$initrd/init"
+: >"$initrd/modules"
+add_module() { # NAME: the module after those it depends on
+    local name=${1//-/_} file dependency
+    grep -qx "$name" "$initrd/modules" && return 0
+    file=$(find "$modules" \( -name "$name.ko" -o -name "${name//_/-}.ko" \) | head -1)
+    [ -n "$file" ] || return 0 # built into this kernel
+    for dependency in $(tr '\0' '\n' <"$file" | sed -n 's/^depends=//p' | tr , ' '); do
+        add_module "$dependency"
+    done
+    cp "$file" "$initrd/modules.d/$name.ko"
+    echo "$name" >>"$initrd/modules"
+}
+# ext4 asks the crypto layer for crc32c by name, which no depends= tells.
+for module in virtio_mmio virtio_pci virtio_blk crc32c_generic ext4; do
+    add_module $module
+done
+(cd "$initrd" && find . | sort | cpio --quiet -o -H newc -R 0:0 | gzip -9n) >"$work/initrd.img" ||
+    fail "cannot make the initrd"
+rm -rf "$initrd"
+cp "$kernel_root/.packages" "$work/kernel.packages"
+touch "$work/.made"
+mv -T "$work" "$dest" || fail "cannot move the system to $dest"
+trap - EXIT
+echo "  made $dest" >&2
+echo "$dest"
