@@ -43,6 +43,7 @@ if [[ " $suites " = *" boot "* ]]; then
     requirements+=(
         qemu-system-arm qemu-system-arm
         mmdebstrap mmdebstrap
+        arch-test arch-test
         cpio cpio
         mkfs.ext4 e2fsprogs
     )

@@ -4,7 +4,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 for need in qemu-system-arm:qemu-system-arm mmdebstrap:mmdebstrap mkfs.ext4:e2fsprogs debugfs:e2fsprogs \
-    cpio:cpio unshare:util-linux; do
+    cpio:cpio unshare:util-linux arch-test:arch-test; do
     command -v "${need%%:*}" >/dev/null || {
         echo "${need%%:*} is missing (Debian package ${need#*:})"
         exit 1

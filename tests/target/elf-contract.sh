@@ -100,6 +100,7 @@ armhf | armel)
 esac
 
 needed=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic" | sort | tr '\n' ' ')
+needed_expected=$(printf '%s\n' $needed_expected | sort | tr '\n' ' ' | sed 's/ $//')
 check "DT_NEEDED exactly $needed_expected (found: $needed)" [ "$needed" = "$needed_expected " ]
 check "LIB_Set_IPC_int an undefined, unversioned import" \
     has "$symbols" ' UND LIB_Set_IPC_int$'
