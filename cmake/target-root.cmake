@@ -14,6 +14,17 @@ function(modeflag_target_root release arch out_var)
     execute_process(COMMAND bash "${_modeflag_debian_root_script}" ${release} ${arch} "${MODEFLAG_ROOT_CACHE}"
                     OUTPUT_VARIABLE root OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE made)
     if(NOT made EQUAL 0 OR NOT EXISTS "${root}/.packages")
+        # Failing here, in the toolchain file, stops CMake before it looks
+        # for the build program, which it then reports as missing too; it
+        # is found here as CMake itself would, so that this message stands
+        # alone.
+        if(NOT CMAKE_MAKE_PROGRAM)
+            if(CMAKE_GENERATOR MATCHES "Ninja")
+                find_program(CMAKE_MAKE_PROGRAM NAMES ninja-build ninja samu)
+            elseif(CMAKE_GENERATOR MATCHES "Makefiles")
+                find_program(CMAKE_MAKE_PROGRAM NAMES gmake make)
+            endif()
+        endif()
         message(FATAL_ERROR
             "The ${release} ${arch} target root could not be made (see above). To build against "
             "another root, give its folder: -DCMAKE_SYSROOT=/path/to/sdk/sysroot (a vendor SDK's "

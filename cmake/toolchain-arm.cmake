@@ -45,9 +45,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/toolchain-sysroot.cmake)
 set(MODEFLAG_TARGET_RELEASE bullseye CACHE STRING
     "Debian release whose C library the build is pinned to when CMAKE_SYSROOT is empty; empty: the compiler's own")
 set(CMAKE_SYSROOT "" CACHE PATH "Sysroot to build against; empty: the pinned Debian root")
+set(MODEFLAG_SYSROOT_PINNED FALSE)
 if(NOT CMAKE_SYSROOT AND MODEFLAG_TARGET_RELEASE)
     modeflag_target_root(${MODEFLAG_TARGET_RELEASE} ${MODEFLAG_TARGET_ARCH} _modeflag_pinned_root)
     set(CMAKE_SYSROOT "${_modeflag_pinned_root}")
+    set(MODEFLAG_SYSROOT_PINNED TRUE)
 endif()
 
 if(CMAKE_SYSROOT)

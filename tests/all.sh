@@ -48,6 +48,8 @@ if [[ " $suites " = *" boot "* ]]; then
         mkfs.ext4 e2fsprogs
     )
 fi
+logs=build/logs
+mkdir -p "$logs"
 missing=()
 for ((i = 0; i < ${#requirements[@]}; i += 2)); do
     command=${requirements[i]} package=${requirements[i + 1]}
@@ -65,7 +67,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
         echo "installing with apt-get: ${missing[*]}"
         export DEBIAN_FRONTEND=noninteractive
-        if ! apt-get update -qq || ! apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; then
+        if ! apt-get update -qq >"$logs/apt.log" 2>&1 ||
+            ! apt-get install -y -qq --no-install-recommends "${missing[@]}" >>"$logs/apt.log" 2>&1; then
+            cat "$logs/apt.log"
             echo "could not install: ${missing[*]}"
             echo "modeflag: 0 passed, 1 failed"
             exit 1
@@ -77,8 +81,6 @@ if [ ${#missing[@]} -gt 0 ]; then
     fi
 fi
 
-logs=build/logs
-mkdir -p "$logs"
 passed=0 failed=0 skipped=0 report=() not_built=() shown_failures=" "
 failure_notes=()
 

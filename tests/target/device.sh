@@ -5,12 +5,13 @@
 # its /usr/lib, and the installed tool run by the root's loader under qemu-arm,
 # with no LD_LIBRARY_PATH, writing the flag item.
 #
-# usage: device.sh CPACK BUILD_DIR ARCH VERSION STAND_IN ROOT LOADER_ROOT QEMU
-#   ROOT         a root made by cmake/debian-root.sh
+# usage: device.sh CPACK BUILD_DIR ARCH VERSION STAND_IN ROOT LOADER_ROOT LOADER QEMU
+#   ROOT         a root made by cmake/debian-root.sh, or a vendor SDK's sysroot
 #   LOADER_ROOT  the folder in it that holds the target's lib/ (ROOT, or ROOT/usr/<triple>)
+#   LOADER       the dynamic loader's path on the device (/lib/ld-linux-armhf.so.3)
 
 set -u
-cpack=$1 build=$2 arch=$3 version=$4 stand_in=$5 root=$6 loader_root=$7 qemu=$8
+cpack=$1 build=$2 arch=$3 version=$4 stand_in=$5 root=$6 loader_root=$7 loader=$8 qemu=$9
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -19,13 +20,35 @@ trap 'rm -rf "$work"' EXIT
     exit 1
 }
 deb=$work/package/modeflag_${version}_$arch.deb
-libc6_version=$(cat "$root/.libc6-version")
 
-# The device: its C library and loader where a device keeps them, and what
-# dpkg knows of it.
+# The device: the root's loader and C library where the root keeps them,
+# and what dpkg knows of it: libc6 at the root's version, as the root's own
+# dpkg records it, else as its maker did, else the C library's own.
 device=$work/device
 mkdir -p "$device/usr/lib" "$device/var/lib/dpkg/info" "$device/var/lib/dpkg/updates"
-cp -a "$loader_root/lib" "$device/lib"
+libc=
+for candidate in "$loader_root"/lib/*-linux-gnu*/libc.so.6 "$loader_root"/lib/libc.so.6 \
+    "$loader_root"/usr/lib/*-linux-gnu*/libc.so.6 "$loader_root"/usr/lib/libc.so.6; do
+    if [ -z "$libc" ] && [ -e "$candidate" ]; then
+        libc=${candidate#"$loader_root"/}
+    fi
+done
+if [ -z "$libc" ] || [ ! -e "$loader_root$loader" ]; then
+    echo "FAIL: no libc.so.6 or $loader in $loader_root"
+    exit 1
+fi
+mkdir -p "$(dirname "$device/$libc")" "$(dirname "$device$loader")"
+cp -L "$loader_root/$libc" "$device/$libc"
+cp -L "$loader_root$loader" "$device$loader"
+if [ -e "$root/.libc6-version" ]; then
+    libc6_version=$(cat "$root/.libc6-version")
+elif libc6_version=$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f '${Version}' "libc6:$arch" 2>/dev/null) &&
+    [ -n "$libc6_version" ]; then
+    :
+else
+    libc6_version=$(READELF=${READELF:-readelf} bash -c '"$READELF" -VW "$1"' _ "$loader_root/$libc" |
+        grep -o 'Name: GLIBC_[0-9.]*' | sed 's/Name: GLIBC_//' | sort -V | tail -1)
+fi
 : >"$device/var/lib/dpkg/info/libc6:$arch.list"
 printf '%s\n' "$(dpkg --print-architecture)" "$arch" >"$device/var/lib/dpkg/arch"
 cat >"$device/var/lib/dpkg/status" <<STATUS

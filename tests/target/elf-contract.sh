@@ -7,14 +7,15 @@
 #                        [--needed "LIB..."] [--fpu FPU] ARCH TOOL
 # ARCH: armhf or armel for the ARM header checks; anything else skips them.
 # --no-run-path: the binary must carry no RPATH or RUNPATH.
-# --needed: the libraries it must need, sorted (default: libc.so.6 libmipc.so).
+# --needed: the libraries it must need (default: MODEFLAG_CONTRACT_NEEDED
+#   from the environment, else libc.so.6 libmipc.so).
 # --fpu: the floating-point unit and SIMD extension it may use, as gcc's
 #   -mfpu names them (vfpv3-d16, neon, ...), or none; default: the target's,
 #   vfpv3-d16 for armhf (no NEON: many ARMv7-A devices lack it), none for
 #   armel.
 
 set -u
-no_run_path= ceiling= stand_in= needed_expected="libc.so.6 libmipc.so" fpu=
+no_run_path= ceiling= stand_in= needed_expected=${MODEFLAG_CONTRACT_NEEDED:-libc.so.6 libmipc.so} fpu=
 while [ $# -gt 2 ]; do
     case $1 in
     --no-run-path) no_run_path=1 ;;
@@ -122,7 +123,11 @@ fi
 at_most() { [ "$(printf '%s\n' "$1" "$2" | sort -V | tail -1)" = "$2" ]; }
 floor=$(bash "$(dirname "$0")/glibc-floor.sh" "$tool")
 echo "GLIBC floor: GLIBC_${floor:-none}"
-[ -n "$ceiling" ] && check "GLIBC floor at most GLIBC_$ceiling" at_most "$floor" "$ceiling"
+if [ -n "$ceiling" ] && ! check "GLIBC floor at most GLIBC_$ceiling, the newest the target's C library has" \
+    at_most "$floor" "$ceiling"; then
+    echo "  the binary was linked against a newer C library than the target's: the compiler did not keep to"
+    echo "  the sysroot (give it cmake/toolchain-$arch.cmake, or a compiler built for that sysroot)"
+fi
 if [ -n "$stand_in" ]; then
     stand_in_floor=$(bash "$(dirname "$0")/glibc-floor.sh" "$stand_in")
     echo "GLIBC floor of the stand-in: GLIBC_${stand_in_floor:-none}"

@@ -19,11 +19,12 @@ fail() {
     failures=$((failures + 1))
 }
 
-# build NAME CMAKE_ARGUMENTS...: configures and builds the tool alone.
+# build NAME CMAKE_ARGUMENTS...: configures and builds the tool alone
+# (with the environment's CXXFLAGS, as a build system hands them over).
 build() {
     local name=$1
     shift
-    "$cmake" -S "$source_dir" -B "$work/$name" -DCMAKE_BUILD_TYPE=Release \
+    "$cmake" -S "$source_dir" -B "$work/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_TESTING=OFF -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchain-$arch.cmake" \
         -DCMAKE_SYSROOT="$sysroot" "$@" >"$work/$name.log" 2>&1 &&
         "$cmake" --build "$work/$name" --target modeflag_tool >>"$work/$name.log" 2>&1 || {
@@ -41,6 +42,49 @@ build() {
 }
 
 build debian-compilers
+
+# The integrator's flags add to what the toolchain needs: given as
+# CMAKE_CXX_FLAGS or as CXXFLAGS, a -mcpu takes the place of the default
+# -march, and the build still keeps to the sysroot: every header the
+# compiler read is the sysroot's, the compiler's own, or the project's.
+own=$(dirname "$("$compiler" -print-file-name=include)")
+integrator_flags() { # NAME
+    local commands depfile outside
+    commands=$(cd "$work/$1" && ninja -t commands modeflag_tool)
+    grep -q -- ' -mcpu=cortex-a9 ' <<<"$commands" || fail "$1: -mcpu=cortex-a9 is not on the compile line"
+    grep -q -- ' -march=' <<<"$commands" && fail "$1: the default -march is on the compile line beside -mcpu"
+    grep -q -- ' -mfloat-abi=' <<<"$commands" || fail "$1: the ABI flag is not on the compile line"
+    # The compiler's depfile, as Ninja keeps it.
+    object=CMakeFiles/modeflag_tool.dir/src/modeflag.cpp.o
+    headers=$(cd "$work/$1" && ninja -t deps "$object" | sed -n 's/^    //p')
+    outside=$(while read -r header; do
+        header=$(realpath -m "$header")
+        case $header in
+        "$(realpath -m "$sysroot")"/* | "$(realpath -m "$own")"/* | */c++/* | "$(realpath -m "$source_dir")"/*) ;;
+        *) echo "$header" ;;
+        esac
+    done <<<"$headers")
+    if ! grep -q '/stdio\.h$' <<<"$headers"; then
+        fail "$1: no stdio.h among the headers the compiler read: $headers"
+    elif [ -n "$outside" ]; then
+        fail "$1: headers from outside the sysroot: $outside"
+    else
+        echo "ok: $1: -mcpu=cortex-a9 in place of -march; every C library header is the sysroot's ($(grep '/stdio\.h$' <<<"$headers"))"
+    fi
+}
+build cxx-flags -DCMAKE_CXX_FLAGS=-mcpu=cortex-a9 && integrator_flags cxx-flags
+CXXFLAGS=-mcpu=cortex-a9 build cxxflags && integrator_flags cxxflags
+
+# A build system's own path map (Yocto's for its debug packages) wins over
+# the project's.
+map=/usr/src/debug/modeflag/1.0.0
+if build path-map -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS=-fdebug-prefix-map=$source_dir=$map"; then
+    if strings -a "$work/path-map/modeflag" | grep -q "^$map"; then
+        echo "ok: path-map: the debug information names the sources under $map"
+    else
+        fail "path-map: the debug information does not name $map: $(strings -a "$work/path-map/modeflag" | grep modeflag.cpp)"
+    fi
+fi
 
 # The SDK's tools, named by its own prefix as an SDK's are.
 mkdir "$work/sdk"
