@@ -43,6 +43,7 @@ fi
 # packages; its Architecture: all *-armel-cross packages hold the same C
 # library, laid out under usr/arm-linux-gnueabi.
 resolve=() # metapackages to replace by the package they depend on
+only=()    # the files to keep, where a package holds much more
 case $suite/$arch in
 bullseye/armhf | bookworm/armhf | bookworm/armel)
     packages=(libc6 libc6-dev linux-libc-dev libgcc-s1)
@@ -69,6 +70,7 @@ bookworm/qemu)
     # package would have the machine's binfmt_misc run ARM programs.
     packages=(qemu-user-static)
     index_arch=$(dpkg --print-architecture)
+    only=(usr/bin/qemu-arm-static usr/lib/binfmt.d/qemu-arm.conf) # of its 300 MB, what ARM needs
     ;;
 *)
     echo "debian-root.sh: no root is defined for $suite $arch" >&2
@@ -140,6 +142,11 @@ for deb in "$work"/debs/*.deb; do
     dpkg-deb -W --showformat '${Package} ${Version} ${Architecture}\n' "$deb" >>"$root/.packages"
 done
 sort -o "$root/.packages" "$root/.packages"
+if [ ${#only[@]} -gt 0 ]; then
+    mkdir "$work/kept"
+    (cd "$root" && cp --parents -a "${only[@]}" .packages "$work/kept/") || fail "cannot keep ${only[*]}"
+    rm -rf "$root" && mv "$work/kept" "$root"
+fi
 rm -rf "$root"/usr/share/{doc,man,lintian,locale}
 # Links such as usr/lib/<triple>/libm.so -> /lib/<triple>/libm.so.6 are meant
 # for the device; in a sysroot they must stay inside it.

@@ -4,7 +4,7 @@
 # the stand-in libmipc.so.
 #
 # usage: store.sh GROUP TOOL CALLER STAND_IN_DIR [EMULATOR...]
-# GROUP: sequence, order, stale, concurrent, folders, result or refused
+# GROUP: sequence, order, stale, concurrent, folders, result, refused or foreign-owner
 #
 # A case that needs what this machine or user does not allow (root, a
 # namespace) says "skipped: ..." and the group then exits with 77, which
@@ -70,11 +70,11 @@ expect_empty() {
 }
 
 # Runs this group again in a mount namespace of its own (as root, or as
-# this user mapped to itself in a user namespace); false if neither is
-# allowed here.
+# root of a user namespace of this user's, whose mounts it may make);
+# false if neither is allowed here.
 in_mount_namespace() {
     local how
-    for how in -m -cm; do
+    for how in -m -rm; do
         if unshare $how true 2>/dev/null; then
             rm -rf "$work"
             exec unshare $how env MODEFLAG_STORE_NAMESPACE=1 TMPDIR="$caller_tmpdir" bash "$0" "$group" "$tool" "$caller" \
@@ -333,11 +333,12 @@ result)
     umount "$work/full" 2>/dev/null
     ;;
 
-refused)
+refused | foreign-owner)
     # The two default folders may be in a folder that every user can write
     # to: one that someone else could have put there or can change is not
-    # used. Each is tried as a symbolic link, writable by the group or by
-    # others, and owned by another user (that one needs root).
+    # used. Each is tried as a symbolic link and writable by the group or by
+    # others (refused), and owned by another user (foreign-owner, which
+    # needs root).
     mkdir -m 1777 "$work/shared"
     for place in xdg fallback; do
         if [ $place = xdg ]; then
@@ -345,6 +346,17 @@ refused)
         else
             unset XDG_RUNTIME_DIR
             store=$TMPDIR/mipc-$(id -u)
+        fi
+        if [ "$group" = foreign-owner ]; then
+            mkdir -m 700 "$store"
+            if chown 65534:65534 "$store" 2>/dev/null; then
+                run s
+                expect_empty "$store"
+            else
+                skip "$place: a folder owned by another user (only root can make one)"
+            fi
+            rmdir "$store"
+            continue
         fi
         mkdir "$work/elsewhere"
         ln -s "$work/elsewhere" "$store"
@@ -360,15 +372,6 @@ refused)
             expect_empty "$store"
             rmdir "$store"
         done
-
-        mkdir -m 700 "$store"
-        if chown 65534:65534 "$store" 2>/dev/null; then
-            run s
-            expect_empty "$store"
-        else
-            skip "$place: a folder owned by another user (only root can make one)"
-        fi
-        rmdir "$store"
     done
     ;;
 
