@@ -15,7 +15,7 @@
 #   CACHE_DIR  where roots are kept: CACHE_DIR/SUITE-SET-HASH, the hash
 #              being that of this script, so a changed package list makes
 #              a new root; empty or left out: $XDG_CACHE_HOME/modeflag/roots,
-#              else ~/.cache/modeflag/roots, else /var/tmp/modeflag-roots
+#              else ~/.cache/modeflag/roots, else /var/tmp/modeflag/roots
 #
 # Prints the root's folder on standard output, after making it if it is
 # missing; a root is made whole or not at all. The archive is the first
@@ -30,7 +30,7 @@ if [ -z "$cache" ]; then
     elif [[ ${HOME:-} = /* ]]; then
         cache=$HOME/.cache/modeflag/roots
     else
-        cache=/var/tmp/modeflag-roots
+        cache=/var/tmp/modeflag/roots
     fi
 fi
 dest=$cache/$suite-$arch-$(sha256sum "$0" | cut -c1-12)

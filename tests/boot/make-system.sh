@@ -24,15 +24,6 @@ set -u -o pipefail
 release=$1 arch=$2 cache=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 debian_root=$here/../../cmake/debian-root.sh
-if [ -z "$cache" ]; then
-    if [[ ${XDG_CACHE_HOME:-} = /* ]]; then
-        cache=$XDG_CACHE_HOME/modeflag/systems
-    elif [[ ${HOME:-} = /* ]]; then
-        cache=$HOME/.cache/modeflag/systems
-    else
-        cache=/var/tmp/modeflag-systems
-    fi
-fi
 packages=systemd-sysv,udev
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 
@@ -42,6 +33,8 @@ fail() {
 }
 
 kernel_root=$(bash "$debian_root" "$release" kernel "${MODEFLAG_ROOT_CACHE:-}") || fail "cannot make the $release kernel root"
+# Beside the folder of target roots (which holds the kernel root).
+[ -n "$cache" ] || cache=$(dirname "$(dirname "$kernel_root")")/systems
 qemu_root=$(bash "$debian_root" bookworm qemu "${MODEFLAG_ROOT_CACHE:-}") || fail "cannot fetch qemu-user-static"
 key=$(cat "$0" "$here/initrd-init" "$kernel_root/.packages" <(echo "$release $arch $packages") | sha256sum | cut -c1-12)
 dest=$cache/$release-$arch-$key
