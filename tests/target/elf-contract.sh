@@ -39,6 +39,7 @@ check() { # description, then a command that must succeed
     else
         echo "FAIL: $what"
         failures=$((failures + 1))
+        return 1
     fi
 }
 has() { grep -Eq -- "$2" <<<"$1"; }
