@@ -25,6 +25,11 @@ function(modeflag_confine_to_sysroot compiler sysroot triple target_flags)
     set(MODEFLAG_SYSROOT_COMPILE_FLAGS_CXX "" PARENT_SCOPE)
     set(MODEFLAG_SYSROOT_LINK_FLAGS "" PARENT_SCOPE)
     separate_arguments(target_flags UNIX_COMMAND "${target_flags}")
+    # clang makes code for the target it is told, and searches for it.
+    get_filename_component(compiler_name "${compiler}" NAME)
+    if(compiler_name MATCHES "clang")
+        list(APPEND target_flags --target=${triple})
+    endif()
 
     # Where the compiler looks for headers, as it prints it.
     execute_process(COMMAND ${compiler} --sysroot=${sysroot} ${target_flags} -E -v -x c++ /dev/null
@@ -32,7 +37,7 @@ function(modeflag_confine_to_sysroot compiler sysroot triple target_flags)
     if(NOT result EQUAL 0)
         return() # CMake's own compiler check reports what is wrong
     endif()
-    execute_process(COMMAND ${compiler} -print-file-name=include OUTPUT_VARIABLE own_include
+    execute_process(COMMAND ${compiler} ${target_flags} -print-file-name=include OUTPUT_VARIABLE own_include
                     OUTPUT_STRIP_TRAILING_WHITESPACE)
     get_filename_component(own_folder "${own_include}" DIRECTORY)
     string(REGEX REPLACE ".*#include <\\.\\.\\.> search starts here:\n" "" search "${verbose}")
@@ -74,14 +79,16 @@ function(modeflag_confine_to_sysroot compiler sysroot triple target_flags)
         set(MODEFLAG_SYSROOT_COMPILE_FLAGS_CXX "${cxx_flags}" PARENT_SCOPE)
     endif()
 
-    # Start files and the C library: a -B folder is searched first for both.
+    # Start files and the C library: gcc searches a -B folder first for
+    # both; clang only for the start files, so the folder is given with -L
+    # as well.
     execute_process(COMMAND ${compiler} --sysroot=${sysroot} ${target_flags} -print-file-name=crti.o
                     OUTPUT_VARIABLE start_file OUTPUT_STRIP_TRAILING_WHITESPACE)
     _modeflag_is_inside("${start_file}" "${sysroot}" in_sysroot)
     if(NOT in_sysroot)
         foreach(sub IN ITEMS usr/lib/${triple} usr/lib usr/${triple}/lib lib/${triple} lib)
             if(EXISTS "${sysroot}/${sub}/crti.o")
-                set(MODEFLAG_SYSROOT_LINK_FLAGS "-B${sysroot}/${sub}/" PARENT_SCOPE)
+                set(MODEFLAG_SYSROOT_LINK_FLAGS "-B${sysroot}/${sub}/ -L${sysroot}/${sub}" PARENT_SCOPE)
                 break()
             endif()
         endforeach()

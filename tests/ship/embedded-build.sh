@@ -4,10 +4,10 @@
 # install run path, the platform's libmipc.so given, DESTDIR install. Then
 # checks what was installed as the device would see it.
 #
-# usage: embedded-build.sh CMAKE SOURCE_DIR CXX_COMPILER CXX_FLAGS MIPC_LIBRARY ARCH
+# usage: embedded-build.sh CMAKE SOURCE_DIR CXX_COMPILER CXX_FLAGS MIPC_LIBRARY ARCH [COMPILER_TARGET]
 
 set -u
-cmake=$1 source_dir=$2 compiler=$3 flags=$4 mipc_library=$5 arch=$6
+cmake=$1 source_dir=$2 compiler=$3 flags=$4 mipc_library=$5 arch=$6 compiler_target=${7:-}
 here=$(dirname "$0")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -17,6 +17,7 @@ trap 'rm -rf "$work"' EXIT
     armhf | armel) printf 'set(CMAKE_SYSTEM_NAME Linux)\nset(CMAKE_SYSTEM_PROCESSOR arm)\n' ;;
     esac
     printf 'set(CMAKE_CXX_COMPILER %s)\n' "$compiler"
+    [ -z "${compiler_target:-}" ] || printf 'set(CMAKE_CXX_COMPILER_TARGET %s)\n' "$compiler_target"
 } >"$work/toolchain.cmake"
 
 "$cmake" -S "$source_dir" -B "$work/build" -G "Unix Makefiles" \

@@ -240,7 +240,7 @@ folders)
         nothing-set      | 022 | MIPC_STORE_DIR=                                              | /tmp/mipc-$uid
     "
     while IFS='|' read -r name mask environment folder; do
-        name=$(echo $name) mask=$(echo $mask) folder=$(echo $folder)
+        name=$(echo $name) mask=$(echo $mask) folder=$(echo $folder) environment=$(echo $environment)
         [ -n "$name" ] || continue
         rm -rf "$w" "/tmp/mipc-$uid"
         mkdir -p "$w/cwd/run" "$w/cwd/tmp"

@@ -39,7 +39,7 @@ while IFS='|' read -r name soname shipped expected; do
     plain) file=$sdk/libmipc.so ;;
     esac
     # shellcheck disable=SC2086 # the compiler and its flags, as words
-    $compiler -shared -fPIC -O2 -I"$source_dir/src" "$source_dir/mipc/store.cpp" -o "$file" \
+    $compiler -shared -fPIC -O2 -fno-exceptions -fno-rtti -Wl,--as-needed -I"$source_dir/src" "$source_dir/mipc/store.cpp" -o "$file" \
         ${soname_flag[@]+"${soname_flag[@]}"} 2>"$work/$name.log" || {
         cat "$work/$name.log"
         fail "$name: the vendor's library could not be built"

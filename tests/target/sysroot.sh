@@ -26,7 +26,7 @@ build() {
     shift
     "$cmake" -S "$source_dir" -B "$work/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_TESTING=OFF -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchain-$arch.cmake" \
-        -DCMAKE_SYSROOT="$sysroot" "$@" >"$work/$name.log" 2>&1 &&
+        -DCMAKE_SYSROOT="$sysroot" -DCMAKE_CXX_COMPILER="$compiler" "$@" >"$work/$name.log" 2>&1 &&
         "$cmake" --build "$work/$name" --target modeflag_tool >>"$work/$name.log" 2>&1 || {
         cat "$work/$name.log"
         fail "$name: the build failed"
@@ -86,7 +86,12 @@ if build path-map -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS=-fdebug-p
     fi
 fi
 
-# The SDK's tools, named by its own prefix as an SDK's are.
+# The SDK's tools, named by its own prefix as an SDK's are (for Debian's
+# compilers, which the wrappers call).
+[[ $(basename "$compiler") = *-g++ ]] || {
+    [ "$failures" = 0 ]
+    exit
+}
 mkdir "$work/sdk"
 for tool in gcc g++ objcopy strip readelf; do
     case $tool in
@@ -96,7 +101,7 @@ for tool in gcc g++ objcopy strip readelf; do
     printf '#!/bin/sh\nexec %s %s "$@"\n' "${compiler%g++}$tool" "$flags" >"$work/sdk/sdk-$tool"
     chmod +x "$work/sdk/sdk-$tool"
 done
-if build sdk-compiler -DMODEFLAG_CROSS_PREFIX="$work/sdk/sdk-"; then
+if build sdk-compiler -DMODEFLAG_CROSS_PREFIX="$work/sdk/sdk-" -DCMAKE_CXX_COMPILER="$work/sdk/sdk-g++"; then
     grep -q -- '-nostdinc' "$work/sdk-compiler/CMakeCache.txt" &&
         fail "sdk-compiler: the search paths of a compiler that keeps to its sysroot were changed"
 fi
