@@ -69,7 +69,7 @@ integrator_flags() { # NAME
     elif [ -n "$outside" ]; then
         fail "$1: headers from outside the sysroot: $outside"
     else
-        echo "ok: $1: -mcpu=cortex-a9 in place of -march; every C library header is the sysroot's ($(grep '/stdio\.h$' <<<"$headers"))"
+        echo "ok: $1: -mcpu=cortex-a9 in place of -march; every C library header is the sysroot's ($(grep -m1 '/stdio\.h$' <<<"$headers"))"
     fi
 }
 build cxx-flags -DCMAKE_CXX_FLAGS=-mcpu=cortex-a9 && integrator_flags cxx-flags
