@@ -4,16 +4,9 @@
 # The same source gives the same .deb bytes, whatever the folder, the time
 # or the umask (cmake/deb-config.cmake sets the time stamps).
 
-include(CheckCXXSymbolExists)
-
-# The package's architecture is that of the code the compiler makes, which a
-# vendor's triple does not always tell (hard-float EABI compilers named
-# *-gnueabi exist), so ask the compiler.
-# (With the toolchain's target flags, which are on the targets, not in CMAKE_CXX_FLAGS.)
-set(CMAKE_REQUIRED_FLAGS "${MODEFLAG_TARGET_FLAGS}")
-check_cxx_symbol_exists(__arm__ "" MODEFLAG_TARGET_IS_ARM)
+# The package's architecture is that of the code the compiler makes
+# (cmake/target-flags.cmake asks the compiler).
 if(MODEFLAG_TARGET_IS_ARM)
-    check_cxx_symbol_exists(__ARM_PCS_VFP "" MODEFLAG_TARGET_IS_HARD_FLOAT)
     if(MODEFLAG_TARGET_IS_HARD_FLOAT)
         set(detected_architecture armhf)
     else()
@@ -32,7 +25,6 @@ else()
         string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" detected_architecture)
     endif()
 endif()
-unset(CMAKE_REQUIRED_FLAGS)
 set(MODEFLAG_DEB_ARCHITECTURE "${detected_architecture}" CACHE STRING "Debian architecture of the package")
 set(MODEFLAG_DEB_MAINTAINER "The modeflag authors <modeflag@example.org>" CACHE STRING
     "Maintainer of the Debian package: a name and an address")
@@ -84,11 +76,6 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 platform's shared IPC store through the platform's libmipc.so, which this
 package does not contain.")
 
-if(CMAKE_READELF)
-    set(MODEFLAG_READELF "${CMAKE_READELF}")
-else()
-    set(MODEFLAG_READELF readelf)
-endif()
 file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake" CONTENT
 "set(MODEFLAG_TOOL \"$<TARGET_FILE:modeflag_tool>\")
 set(MODEFLAG_READELF \"${MODEFLAG_READELF}\")

@@ -6,8 +6,6 @@
 # libmipc.so.1 -> libmipc.so.1.2.3, SONAME libmipc.so.1); one without a
 # SONAME must be named libmipc.so, which is then the name.
 
-include(CheckCXXSymbolExists)
-
 function(_modeflag_platform_library_problem what)
     message(FATAL_ERROR "MODEFLAG_MIPC_LIBRARY is ${MODEFLAG_MIPC_LIBRARY}: ${what}")
 endfunction()
@@ -18,22 +16,12 @@ endif()
 if(IS_DIRECTORY "${MODEFLAG_MIPC_LIBRARY}")
     _modeflag_platform_library_problem("a folder, not the library file in it")
 endif()
-if(CMAKE_READELF)
-    set(_modeflag_readelf "${CMAKE_READELF}")
-else()
-    set(_modeflag_readelf readelf)
-endif()
-execute_process(COMMAND "${_modeflag_readelf}" -h -d -A "${MODEFLAG_MIPC_LIBRARY}" OUTPUT_VARIABLE _modeflag_elf
+execute_process(COMMAND "${MODEFLAG_READELF}" -h -d -A "${MODEFLAG_MIPC_LIBRARY}" OUTPUT_VARIABLE _modeflag_elf
                 ERROR_VARIABLE _modeflag_elf_error RESULT_VARIABLE _modeflag_result)
 if(NOT _modeflag_result EQUAL 0 OR NOT _modeflag_elf MATCHES "Type: +DYN")
-    _modeflag_platform_library_problem("not a shared library (${_modeflag_readelf}: ${_modeflag_elf_error})")
+    _modeflag_platform_library_problem("not a shared library (${MODEFLAG_READELF}: ${_modeflag_elf_error})")
 endif()
 
-# The target, as the compiler makes code for it.
-set(CMAKE_REQUIRED_FLAGS "${MODEFLAG_TARGET_FLAGS}")
-check_cxx_symbol_exists(__arm__ "" MODEFLAG_TARGET_IS_ARM)
-check_cxx_symbol_exists(__ARM_PCS_VFP "" MODEFLAG_TARGET_IS_HARD_FLOAT)
-unset(CMAKE_REQUIRED_FLAGS)
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(_modeflag_class ELF32)
 else()
@@ -48,10 +36,9 @@ if(MODEFLAG_TARGET_IS_ARM)
     if(NOT _modeflag_found_machine MATCHES "ARM$")
         _modeflag_platform_library_problem("built for ${_modeflag_found_machine}, the target is ARM")
     endif()
-    # The float ABI, from e_flags (GNU tools set it) or the build attributes
-    # (clang's objects say it only there).
-    # (e_flags bit 0x400 is EF_ARM_ABI_FLOAT_HARD; GNU and LLVM readelf word
-    # the attribute each in its own way.)
+    # The float ABI: e_flags bit 0x400 (EF_ARM_ABI_FLOAT_HARD), which GNU
+    # tools set, or the build attribute, which clang's objects carry alone
+    # and GNU and LLVM readelf each word their own way.
     set(_modeflag_hard_flag 0)
     if(_modeflag_elf MATCHES "Flags: +0x([0-9a-fA-F]+)")
         math(EXPR _modeflag_hard_flag "0x${CMAKE_MATCH_1} & 0x400")

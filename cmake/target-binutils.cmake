@@ -11,11 +11,9 @@
 # objcopy that works, .comment stays and configure says so: this never
 # fails a build.
 
-separate_arguments(_modeflag_compiler_args UNIX_COMMAND
-                   "${CMAKE_CXX_COMPILER_ARG1} ${CMAKE_CXX_FLAGS} ${MODEFLAG_TARGET_FLAGS}")
 set(_modeflag_probe "${PROJECT_BINARY_DIR}/CMakeFiles/modeflag-binutils-probe")
 file(MAKE_DIRECTORY "${_modeflag_probe}")
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${_modeflag_compiler_args} -c -x c++ /dev/null -o "${_modeflag_probe}/probe.o"
+execute_process(COMMAND ${MODEFLAG_TARGET_COMPILER} -c -x c++ /dev/null -o "${_modeflag_probe}/probe.o"
                 RESULT_VARIABLE _modeflag_compiled OUTPUT_QUIET ERROR_QUIET)
 
 # modeflag_target_tool(NAME OUT_VAR ARGUMENT...): the first candidate for
@@ -23,7 +21,7 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${_modeflag_compiler_args} -c -x c
 # OUT stand for an object file and an output file); empty if none does.
 function(modeflag_target_tool name out_var)
     set(candidates)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${_modeflag_compiler_args} -print-prog-name=${name}
+    execute_process(COMMAND ${MODEFLAG_TARGET_COMPILER} -print-prog-name=${name}
                     OUTPUT_VARIABLE named OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     if(IS_ABSOLUTE "${named}")
         list(APPEND candidates "${named}")

@@ -74,6 +74,31 @@ target_compile_options(modeflag_target_flags INTERFACE ${_modeflag_cpu_flags} ${
 target_link_options(modeflag_target_flags INTERFACE ${_modeflag_cpu_flags} ${_modeflag_abi_flags}
                                                     ${_modeflag_link_flags})
 
+# The compiler as the targets run it, for what configure and the tests run
+# outside CMake's own rules (probes, -print-* questions, a test's library):
+# its command and flags, clang's --target, the sysroot, and the flags above.
+separate_arguments(_modeflag_given_words UNIX_COMMAND "${CMAKE_CXX_COMPILER_ARG1} ${CMAKE_CXX_FLAGS}")
+set(MODEFLAG_TARGET_COMPILER ${CMAKE_CXX_COMPILER} ${_modeflag_given_words})
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_CXX_COMPILER_TARGET)
+    list(APPEND MODEFLAG_TARGET_COMPILER --target=${CMAKE_CXX_COMPILER_TARGET})
+endif()
+if(CMAKE_SYSROOT)
+    list(APPEND MODEFLAG_TARGET_COMPILER --sysroot=${CMAKE_SYSROOT})
+endif()
+list(APPEND MODEFLAG_TARGET_COMPILER ${_modeflag_cpu_flags} ${_modeflag_abi_flags} ${_modeflag_words}
+     ${_modeflag_link_flags})
+
+# What code the compiler makes, asked of the compiler (a vendor's triple
+# does not always tell: hard-float EABI compilers named *-gnueabi exist):
+# MODEFLAG_TARGET_IS_ARM and MODEFLAG_TARGET_IS_HARD_FLOAT.
+include(CheckCXXSymbolExists)
+string(JOIN " " CMAKE_REQUIRED_FLAGS ${_modeflag_cpu_flags} ${_modeflag_abi_flags})
+check_cxx_symbol_exists(__arm__ "" MODEFLAG_TARGET_IS_ARM)
+if(MODEFLAG_TARGET_IS_ARM)
+    check_cxx_symbol_exists(__ARM_PCS_VFP "" MODEFLAG_TARGET_IS_HARD_FLOAT)
+endif()
+unset(CMAKE_REQUIRED_FLAGS)
+
 # The folders are mapped out of the debug information, so that the same
 # source built in another folder gives the same binary.
 modeflag_given("-f(debug|file|macro)-prefix-map=[^ \t]*" _modeflag_maps_given)

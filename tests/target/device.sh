@@ -46,8 +46,7 @@ elif libc6_version=$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f '${Version
     [ -n "$libc6_version" ]; then
     :
 else
-    libc6_version=$(READELF=${READELF:-readelf} bash -c '"$READELF" -VW "$1"' _ "$loader_root/$libc" |
-        grep -o 'Name: GLIBC_[0-9.]*' | sed 's/Name: GLIBC_//' | sort -V | tail -1)
+    libc6_version=$(bash "$(dirname "$0")/glibc-floor.sh" "$loader_root/$libc") # the newest it defines
 fi
 : >"$device/var/lib/dpkg/info/libc6:$arch.list"
 printf '%s\n' "$(dpkg --print-architecture)" "$arch" >"$device/var/lib/dpkg/arch"

@@ -93,7 +93,7 @@ armhf | armel)
         fp_expected=${expected%|*} simd_expected=${expected#*|}
         check "FPU $fpu: Tag_FP_arch ${fp_expected:-none} (found: ${fp_arch:-none})" [ "$fp_arch" = "$fp_expected" ]
         check "FPU $fpu: Tag_Advanced_SIMD_arch ${simd_expected:-none} (found: ${simd_arch:-none})" \
-            [ "$simd_arch" = "${expected#*|}" ]
+            [ "$simd_arch" = "$simd_expected" ]
     else
         check "a known FPU name (given: $fpu)" false
     fi

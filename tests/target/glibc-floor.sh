@@ -1,6 +1,6 @@
 #!/bin/bash
 # Prints the newest GLIBC_ symbol version that an ELF file requires, as X.Y
-# (nothing if it requires none).
+# (nothing if it requires none); for a libc.so.6, the newest it defines.
 #
 # usage: glibc-floor.sh FILE
 

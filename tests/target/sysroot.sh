@@ -49,7 +49,7 @@ build debian-compilers
 # compiler read is the sysroot's, the compiler's own, or the project's.
 own=$(dirname "$("$compiler" -print-file-name=include)")
 integrator_flags() { # NAME
-    local commands depfile outside
+    local commands object headers outside
     commands=$(cd "$work/$1" && ninja -t commands modeflag_tool)
     grep -q -- ' -mcpu=cortex-a9 ' <<<"$commands" || fail "$1: -mcpu=cortex-a9 is not on the compile line"
     grep -q -- ' -march=' <<<"$commands" && fail "$1: the default -march is on the compile line beside -mcpu"
