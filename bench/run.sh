@@ -10,10 +10,11 @@
 set -u
 cd "$(dirname "$0")/.." || exit 1
 build=${1:-build/host}
-if [ ! -x "$build/modeflag" ] || [ ! -x "$build/bench/modeflag_iostream" ]; then
-    cmake --preset host >/dev/null && cmake --build --preset host >/dev/null || exit 1
+if [ ! -d "$build" ]; then
+    cmake --preset host >/dev/null || exit 1
     build=build/host
 fi
+cmake --build "$build" --target modeflag_tool modeflag_iostream modeflag_mipc_noop >/dev/null || exit 1
 command -v valgrind >/dev/null || {
     echo "valgrind is needed (apt-get install valgrind)"
     exit 1

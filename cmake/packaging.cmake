@@ -30,20 +30,20 @@ set(MODEFLAG_DEB_MAINTAINER "The modeflag authors <modeflag@example.org>" CACHE 
     "Maintainer of the Debian package: a name and an address")
 
 # What only the package holds: the man page compressed as Debian policy
-# asks, and the copyright and changelog files.
+# asks, and the copyright and changelog files. They are compressed when the
+# package is made, not by the build, so that a build needs no gzip.
 set(deb_files "${PROJECT_BINARY_DIR}/deb")
-foreach(file IN ITEMS doc/modeflag.1 cmake/debian/changelog)
-    get_filename_component(name "${file}" NAME)
-    add_custom_command(
-        OUTPUT "${deb_files}/${name}.gz"
-        COMMAND ${CMAKE_COMMAND} -E make_directory "${deb_files}"
-        COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/${file} -DOUTPUT=${deb_files}/${name}.gz
-                -P ${PROJECT_SOURCE_DIR}/cmake/gzip.cmake
-        DEPENDS ${file} cmake/gzip.cmake
-        VERBATIM
-    )
-endforeach()
-add_custom_target(modeflag_deb_files ALL DEPENDS "${deb_files}/modeflag.1.gz" "${deb_files}/changelog.gz")
+install(CODE "
+    foreach(file IN ITEMS doc/modeflag.1 cmake/debian/changelog)
+        get_filename_component(name \"\${file}\" NAME)
+        execute_process(COMMAND \"${CMAKE_COMMAND}\" \"-DINPUT=${PROJECT_SOURCE_DIR}/\${file}\"
+                                \"-DOUTPUT=${deb_files}/\${name}.gz\" -P \"${PROJECT_SOURCE_DIR}/cmake/gzip.cmake\"
+                        RESULT_VARIABLE result)
+        if(NOT result EQUAL 0)
+            message(FATAL_ERROR \"the package's \${name}.gz could not be made\")
+        endif()
+    endforeach()
+" COMPONENT modeflag_deb EXCLUDE_FROM_ALL)
 
 set(doc_dir "${CMAKE_INSTALL_DATADIR}/doc/modeflag")
 modeflag_install_note_new_dirs(modeflag_deb "${CMAKE_INSTALL_MANDIR}/man1" EXCLUDE_FROM_ALL)

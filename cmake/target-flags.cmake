@@ -53,26 +53,11 @@ foreach(flag IN LISTS _modeflag_defaults)
     endif()
 endforeach()
 separate_arguments(_modeflag_abi_flags UNIX_COMMAND "${MODEFLAG_TARGET_ABI_FLAGS}")
-separate_arguments(_modeflag_words UNIX_COMMAND "${MODEFLAG_TOOLCHAIN_COMPILE_FLAGS}")
-# Options are de-duplicated on a target; "-isystem DIR" must stay in pairs.
-set(_modeflag_compile_flags)
-set(_modeflag_pending "")
-foreach(word IN LISTS _modeflag_words)
-    if(_modeflag_pending)
-        list(APPEND _modeflag_compile_flags "SHELL:${_modeflag_pending} ${word}")
-        set(_modeflag_pending "")
-    elseif(word MATCHES "^-(isystem|idirafter|I)$")
-        set(_modeflag_pending "${word}")
-    else()
-        list(APPEND _modeflag_compile_flags "${word}")
-    endif()
-endforeach()
-separate_arguments(_modeflag_link_flags UNIX_COMMAND "${MODEFLAG_TOOLCHAIN_LINK_FLAGS}")
 # The same processor and ABI at link time, where gcc picks its libraries by them.
 target_compile_options(modeflag_target_flags INTERFACE ${_modeflag_cpu_flags} ${_modeflag_abi_flags}
-                                                       ${_modeflag_compile_flags})
+                                                       ${MODEFLAG_TOOLCHAIN_COMPILE_OPTIONS})
 target_link_options(modeflag_target_flags INTERFACE ${_modeflag_cpu_flags} ${_modeflag_abi_flags}
-                                                    ${_modeflag_link_flags})
+                                                    ${MODEFLAG_TOOLCHAIN_LINK_OPTIONS})
 
 # The compiler as the targets run it, for what configure and the tests run
 # outside CMake's own rules (probes, -print-* questions, a test's library):
@@ -83,10 +68,10 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_CXX_COMPILER_TARGET)
     list(APPEND MODEFLAG_TARGET_COMPILER --target=${CMAKE_CXX_COMPILER_TARGET})
 endif()
 if(CMAKE_SYSROOT)
-    list(APPEND MODEFLAG_TARGET_COMPILER --sysroot=${CMAKE_SYSROOT})
+    list(APPEND MODEFLAG_TARGET_COMPILER "--sysroot=${CMAKE_SYSROOT}")
 endif()
-list(APPEND MODEFLAG_TARGET_COMPILER ${_modeflag_cpu_flags} ${_modeflag_abi_flags} ${_modeflag_words}
-     ${_modeflag_link_flags})
+list(APPEND MODEFLAG_TARGET_COMPILER ${_modeflag_cpu_flags} ${_modeflag_abi_flags} ${MODEFLAG_TOOLCHAIN_COMPILE_OPTIONS}
+     ${MODEFLAG_TOOLCHAIN_LINK_OPTIONS})
 
 # What code the compiler makes, asked of the compiler (a vendor's triple
 # does not always tell: hard-float EABI compilers named *-gnueabi exist):
@@ -105,9 +90,8 @@ modeflag_given("-f(debug|file|macro)-prefix-map=[^ \t]*" _modeflag_maps_given)
 if(_modeflag_maps_given)
     message(STATUS "modeflag: the flags given map paths; the project's own maps are left out")
 else()
-    separate_arguments(_modeflag_toolchain_maps UNIX_COMMAND "${MODEFLAG_TOOLCHAIN_PATH_MAPS}")
     target_compile_options(modeflag_target_flags INTERFACE
-        -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
-        -ffile-prefix-map=${PROJECT_BINARY_DIR}=build
-        ${_modeflag_toolchain_maps})
+        "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
+        "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build"
+        ${MODEFLAG_TOOLCHAIN_PATH_MAPS})
 endif()

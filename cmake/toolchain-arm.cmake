@@ -54,12 +54,12 @@ if("$CACHE{CMAKE_SYSROOT}" STREQUAL "" AND MODEFLAG_TARGET_RELEASE)
 endif()
 
 if(CMAKE_SYSROOT)
-    modeflag_confine_to_sysroot(${CMAKE_CXX_COMPILER} "${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_TRIPLE}
+    modeflag_confine_to_sysroot("${CMAKE_CXX_COMPILER}" "${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_TRIPLE}
                                 "${MODEFLAG_TARGET_FLAGS}")
     modeflag_loader_root("${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_LOADER} _modeflag_loader_root)
     # The sysroot's headers are named in the debug information as the device
     # has them, so that where the root is kept does not change the binary.
-    set(MODEFLAG_TOOLCHAIN_PATH_MAPS "-ffile-prefix-map=${CMAKE_SYSROOT}/=/")
+    set(MODEFLAG_TOOLCHAIN_PATH_MAPS "-ffile-prefix-map=${CMAKE_SYSROOT}/=/")  # one option
 else()
     # Debian's cross compilers' own C library.
     set(_modeflag_loader_root "/usr/${MODEFLAG_TARGET_TRIPLE}")
@@ -68,9 +68,10 @@ endif()
 # What the target needs is put on the project's targets, after the
 # integrator's flags, by cmake/target-flags.cmake, and not in
 # CMAKE_<LANG>_FLAGS_INIT: -DCMAKE_CXX_FLAGS would replace that, and it
-# would keep the first configure's sysroot for good.
-set(MODEFLAG_TOOLCHAIN_COMPILE_FLAGS "${MODEFLAG_SYSROOT_COMPILE_FLAGS_CXX}")
-set(MODEFLAG_TOOLCHAIN_LINK_FLAGS "${MODEFLAG_SYSROOT_LINK_FLAGS}")
+# would keep the first configure's sysroot for good. These are lists of
+# whole options: a folder may hold a blank.
+set(MODEFLAG_TOOLCHAIN_COMPILE_OPTIONS ${MODEFLAG_SYSROOT_COMPILE_FLAGS_CXX})
+set(MODEFLAG_TOOLCHAIN_LINK_OPTIONS ${MODEFLAG_SYSROOT_LINK_FLAGS})
 
 set(MODEFLAG_TARGET_ROOT "${_modeflag_loader_root}" CACHE PATH
     "Folder holding the target's dynamic loader and C library, for qemu-arm -L")

@@ -6,7 +6,9 @@
 # SDK's, built for it) is left as it is.
 #
 # Sets MODEFLAG_SYSROOT_COMPILE_FLAGS_C, MODEFLAG_SYSROOT_COMPILE_FLAGS_CXX
-# and MODEFLAG_SYSROOT_LINK_FLAGS (each empty when nothing needs changing).
+# and MODEFLAG_SYSROOT_LINK_FLAGS, each a list of whole options (a folder
+# joined to its flag, as -isystem/dir, so that a folder with a blank in it
+# stays one word), empty when nothing needs changing.
 
 function(_modeflag_is_inside path folder out_var)
     get_filename_component(path "${path}" REALPATH)
@@ -32,7 +34,7 @@ function(modeflag_confine_to_sysroot compiler sysroot triple target_flags)
     endif()
 
     # Where the compiler looks for headers, as it prints it.
-    execute_process(COMMAND ${compiler} --sysroot=${sysroot} ${target_flags} -E -v -x c++ /dev/null
+    execute_process(COMMAND ${compiler} "--sysroot=${sysroot}" ${target_flags} -E -v -x c++ /dev/null
                     OUTPUT_QUIET ERROR_VARIABLE verbose RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
         return() # CMake's own compiler check reports what is wrong
@@ -67,13 +69,13 @@ function(modeflag_confine_to_sysroot compiler sysroot triple target_flags)
             endif()
         endforeach()
         list(REMOVE_DUPLICATES c_dirs)
-        set(c_flags "-nostdinc")
+        set(c_flags -nostdinc)
         foreach(dir IN LISTS c_dirs)
-            string(APPEND c_flags " -isystem ${dir}")
+            list(APPEND c_flags "-isystem${dir}")
         endforeach()
-        set(cxx_flags "-nostdinc")
+        set(cxx_flags -nostdinc)
         foreach(dir IN LISTS cxx_dirs c_dirs)
-            string(APPEND cxx_flags " -isystem ${dir}")
+            list(APPEND cxx_flags "-isystem${dir}")
         endforeach()
         set(MODEFLAG_SYSROOT_COMPILE_FLAGS_C "${c_flags}" PARENT_SCOPE)
         set(MODEFLAG_SYSROOT_COMPILE_FLAGS_CXX "${cxx_flags}" PARENT_SCOPE)
@@ -82,13 +84,13 @@ function(modeflag_confine_to_sysroot compiler sysroot triple target_flags)
     # Start files and the C library: gcc searches a -B folder first for
     # both; clang only for the start files, so the folder is given with -L
     # as well.
-    execute_process(COMMAND ${compiler} --sysroot=${sysroot} ${target_flags} -print-file-name=crti.o
+    execute_process(COMMAND ${compiler} "--sysroot=${sysroot}" ${target_flags} -print-file-name=crti.o
                     OUTPUT_VARIABLE start_file OUTPUT_STRIP_TRAILING_WHITESPACE)
     _modeflag_is_inside("${start_file}" "${sysroot}" in_sysroot)
     if(NOT in_sysroot)
         foreach(sub IN ITEMS usr/lib/${triple} usr/lib usr/${triple}/lib lib/${triple} lib)
             if(EXISTS "${sysroot}/${sub}/crti.o")
-                set(MODEFLAG_SYSROOT_LINK_FLAGS "-B${sysroot}/${sub}/ -L${sysroot}/${sub}" PARENT_SCOPE)
+                set(MODEFLAG_SYSROOT_LINK_FLAGS "-B${sysroot}/${sub}/" "-L${sysroot}/${sub}" PARENT_SCOPE)
                 break()
             endif()
         endforeach()

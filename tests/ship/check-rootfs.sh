@@ -29,5 +29,5 @@ else
     echo "FAIL: modes: $wrong_modes"
     failed=1
 fi
-bash "$(dirname "$0")/../target/elf-contract.sh" --no-run-path "$arch" "$root/usr/bin/modeflag" || failed=1
+bash "$(dirname "$0")/../target/elf-contract.sh" --no-run-path --arch "$arch" "$root/usr/bin/modeflag" || failed=1
 exit $failed

@@ -4,30 +4,46 @@
 # install run path, the platform's libmipc.so given, DESTDIR install. Then
 # checks what was installed as the device would see it.
 #
-# usage: embedded-build.sh CMAKE SOURCE_DIR CXX_COMPILER CXX_FLAGS MIPC_LIBRARY ARCH [COMPILER_TARGET]
+# The build system's compiler keeps to its sysroot on its own, as an SDK's
+# does: here a wrapper around this build's compiler command (the compiler,
+# its arguments and flags, the sysroot, the target's flags), and the
+# integrator's flags come with this build's settings.
+#
+# usage: embedded-build.sh CMAKE SOURCE_DIR MIPC_LIBRARY ARCH CMAKE_ARGUMENT... -- COMPILER_WORD...
 
 set -u
-cmake=$1 source_dir=$2 compiler=$3 flags=$4 mipc_library=$5 arch=$6 compiler_target=${7:-}
+cmake=$1 source_dir=$2 mipc_library=$3 arch=$4
+shift 4
+arguments=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    arguments+=("$1")
+    shift
+done
+shift
 here=$(dirname "$0")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+printf '#!/bin/sh\nexec' >"$work/sdk-c++"
+printf ' %q' "$@" >>"$work/sdk-c++"
+printf ' "$@"\n' >>"$work/sdk-c++"
+chmod +x "$work/sdk-c++"
 {
     case $arch in
     armhf | armel) printf 'set(CMAKE_SYSTEM_NAME Linux)\nset(CMAKE_SYSTEM_PROCESSOR arm)\n' ;;
     esac
-    printf 'set(CMAKE_CXX_COMPILER %s)\n' "$compiler"
-    [ -z "${compiler_target:-}" ] || printf 'set(CMAKE_CXX_COMPILER_TARGET %s)\n' "$compiler_target"
+    printf 'set(CMAKE_CXX_COMPILER "%s")\n' "$work/sdk-c++"
 } >"$work/toolchain.cmake"
 
-"$cmake" -S "$source_dir" -B "$work/build" -G "Unix Makefiles" \
-    -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CXX_FLAGS="$flags" -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+"$cmake" -S "$source_dir" -B "$work/build" -G "Unix Makefiles" "${arguments[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" -DCMAKE_CXX_COMPILER="$work/sdk-c++" -DCMAKE_CXX_COMPILER_ARG1= \
+    -DCMAKE_SYSROOT= -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
     -DCMAKE_INSTALL_RPATH= -DBUILD_SHARED_LIBS=OFF -DMODEFLAG_MIPC_LIBRARY="$mipc_library" \
     >"$work/log" 2>&1 &&
     "$cmake" --build "$work/build" >>"$work/log" 2>&1 &&
     DESTDIR=$work/rootfs "$cmake" --install "$work/build" >>"$work/log" 2>&1 || {
     cat "$work/log"
+    echo "FAIL: the build failed"
     exit 1
 }
 

@@ -75,5 +75,6 @@ if [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$s
     copy_tree git-a && copy_tree git-b && package git-a 022 && sleep 1 && package git-b $second_umask && compare git-a git-b
 else
     echo "skipped: the two clones (the source is not a git checkout)"
+    [ "$failures" = 0 ] && exit 77
 fi
 [ "$failures" = 0 ]

@@ -1,63 +1,85 @@
 #!/bin/bash
-# Checks what the device's loader will see in a modeflag binary: the target's
-# ELF header and attributes, the libraries and symbols it needs, the
-# hardening, and the newest C library symbol version it requires.
+# Checks what the device's loader will see in a modeflag binary: the ELF
+# header and build attributes of the target, the libraries and symbols it
+# needs, the hardening, and the newest C library symbol version it requires.
+# What the target is comes from the facts configure read off it
+# (target-facts.sh, see cmake/target-facts.cmake), so the checks follow the
+# integrator's SDK: its loader, its C library, its FPU.
 #
-# usage: elf-contract.sh [--no-run-path] [--glibc-ceiling X.Y] [--stand-in LIB]
-#                        [--needed "LIB..."] [--fpu FPU] ARCH TOOL
-# ARCH: armhf or armel for the ARM header checks; anything else skips them.
+# usage: elf-contract.sh [--facts FILE] [--arch ARCH] [--no-run-path] [--stand-in LIB]
+#                        [--needed "LIB..."] [--glibc-ceiling X.Y] [--object FILE]...
+#                        [--expect-reject REGEX]... TOOL
+# --facts: default MODEFLAG_TARGET_FACTS from the environment.
+# --arch: the Debian architecture the binary must be for (default: the
+#   target's); armhf and armel get the ARM checks.
 # --no-run-path: the binary must carry no RPATH or RUNPATH.
-# --needed: the libraries it must need (default: MODEFLAG_CONTRACT_NEEDED
-#   from the environment, else libc.so.6 libmipc.so).
-# --fpu: the floating-point unit and SIMD extension it may use, as gcc's
-#   -mfpu names them (vfpv3-d16, neon, ...), or none; default: the target's,
-#   vfpv3-d16 for armhf (no NEON: many ARMv7-A devices lack it), none for
-#   armel.
+# --needed: the libraries it must need (default: the target's C library and
+#   the platform library's SONAME).
+# --object: an object file of the tool, whose processor, FPU and instruction
+#   set are checked too (under lld the binary carries only its first
+#   input's attributes).
+# --expect-reject: a check of the checks. The binary is one they must
+#   reject: every REGEX must match a failed check, which is then printed as
+#   "rejected: ..." (not FAIL), and the run succeeds only if all matched.
 
 set -u
-no_run_path= ceiling= stand_in= needed_expected=${MODEFLAG_CONTRACT_NEEDED:-libc.so.6 libmipc.so} fpu=
-while [ $# -gt 2 ]; do
+facts_file=${MODEFLAG_TARGET_FACTS:-} arch= no_run_path= stand_in= needed_expected= ceiling= objects=() rejects=()
+while [ $# -gt 1 ]; do
     case $1 in
+    --facts) facts_file=$2 && shift ;;
+    --arch) arch=$2 && shift ;;
     --no-run-path) no_run_path=1 ;;
-    --glibc-ceiling) ceiling=$2 && shift ;;
     --stand-in) stand_in=$2 && shift ;;
     --needed) needed_expected=$2 && shift ;;
-    --fpu) fpu=$2 && shift ;;
+    --glibc-ceiling) ceiling=$2 && shift ;;
+    --object) objects+=("$2") && shift ;;
+    --expect-reject) rejects+=("$2") && shift ;;
     *) break ;;
     esac
     shift
 done
-arch=$1 tool=$2
-readelf=${READELF:-readelf}
+tool=$1
+here=$(dirname "$0")
+if [ -z "$facts_file" ] || [ ! -f "$facts_file" ]; then
+    echo "FAIL: no target facts (--facts or MODEFLAG_TARGET_FACTS: '$facts_file')"
+    exit 1
+fi
+# shellcheck source=/dev/null
+. "$facts_file"
+: "${arch:=$target_arch}" "${needed_expected:=$target_libc $target_mipc_soname}" "${ceiling:=$target_glibc_ceiling}"
 
-failures=0
+failures=0 rejected=()
 check() { # description, then a command that must succeed
     local what=$1
     shift
     if "$@"; then
         echo "ok: $what"
+    elif [ ${#rejects[@]} -gt 0 ]; then
+        echo "rejected: $what"
+        rejected+=("$what")
+        return 1
     else
         echo "FAIL: $what"
         failures=$((failures + 1))
         return 1
     fi
 }
-has() { grep -Eq -- "$2" <<<"$1"; }
-lacks() { ! grep -Eq -- "$2" <<<"$1"; }
-
-header=$("$readelf" -hW "$tool") || exit 1
-dynamic=$("$readelf" -dW "$tool")
-segments=$("$readelf" -lW "$tool")
-symbols=$("$readelf" -W --dyn-syms "$tool")
-
-# The checks read GNU readelf's output and LLVM's (llvm-readelf, which clang
-# toolchains bring) alike: e_flags is compared as a number, and the CPU
-# architecture attribute is read from either form.
-attribute() { # NAME ATTRIBUTES; GNU: "Tag_NAME: value"; LLVM: "TagName: NAME" then "Description: value"
-    sed -n -e "s/^ *Tag_$1: *//p" -e "/TagName: $1\$/{n;s/^ *Description: *//p}" <<<"$2" |
-        sed -e 's/^ARM v/v/' -e 's/^NEONv2+FMA$/NEONv1 with Fused-MAC/'
+# facts FILE PREFIX: the ELF facts of FILE as variables PREFIX<key>.
+facts() {
+    local key value
+    while IFS='=' read -r key value; do
+        printf -v "$2$key" '%s' "$value"
+    done < <(bash "$here/elf-facts.sh" "$1")
 }
-cpu_arch() { attribute CPU_arch "$1"; }
+at_most() { [ "$(printf '%s\n' "$1" "$2" | sort -V | tail -1)" = "$2" ]; }
+sorted() { printf '%s\n' $1 | sort | tr '\n' ' ' | sed 's/ $//'; }
+
+[ -e "$tool" ] || {
+    echo "FAIL: no such file: $tool"
+    exit 1
+}
+facts "$tool" elf_
+
 # What each -mfpu= choice puts in Tag_FP_arch and Tag_Advanced_SIMD_arch.
 fpu_attributes() { # FPU: prints "FP_ARCH|SIMD_ARCH", empty where none
     case $1 in
@@ -71,68 +93,114 @@ fpu_attributes() { # FPU: prints "FP_ARCH|SIMD_ARCH", empty where none
     *) return 1 ;;
     esac
 }
+# attributes_match WHAT PREFIX: the FPU, and for an object the instruction
+# set, of the file read into PREFIX are the target's.
+attributes_match() {
+    local what=$1 fp simd isa
+    fp=$(eval echo "\${$2fp_arch}") simd=$(eval echo "\${$2simd_arch}")
+    check "$what: Tag_FP_arch ${fp_expected:-none}, as chosen by $fpu_source (found: ${fp:-none})" \
+        [ "$fp" = "$fp_expected" ]
+    check "$what: Tag_Advanced_SIMD_arch ${simd_expected:-none}, as chosen by $fpu_source (found: ${simd:-none})" \
+        [ "$simd" = "$simd_expected" ]
+    [ "$2" = object_ ] || return 0
+    isa=$(eval echo "\${$2isa}")
+    check "$what: main in ${target_isa:-?} code, as chosen by the target's flags ($target_flags) (found: ${isa:-none})" \
+        [ "$isa" = "$target_isa" ]
+}
+
 case $arch in
 armhf | armel)
     if [ "$arch" = armhf ]; then
-        float_abi='hard-float ABI' eabi_flags=0x05000400 interpreter=/lib/ld-linux-armhf.so.3
+        float_abi='hard-float ABI' eabi_flags=0x05000400
     else
-        float_abi='soft-float ABI' eabi_flags=0x05000200 interpreter=/lib/ld-linux.so.3
+        float_abi='soft-float ABI' eabi_flags=0x05000200
     fi
-    attributes=$("$readelf" -A "$tool")
-    flags=$(sed -n 's/^ *Flags: *\(0x[0-9a-fA-F]*\).*/\1/p' <<<"$header")
-    check "ELF32" has "$header" 'Class: +ELF32'
-    check "machine ARM" has "$header" 'Machine: +ARM$'
-    check "EABI version 5, $float_abi (e_flags $eabi_flags, found ${flags:-none})" \
-        [ "$((${flags:-0}))" = "$((eabi_flags))" ]
-    check "Tag_CPU_arch v7 (found: $(cpu_arch "$attributes"))" [ "$(cpu_arch "$attributes")" = v7 ]
-    if [ -z "$fpu" ]; then
-        if [ "$arch" = armhf ]; then fpu=vfpv3-d16; else fpu=none; fi
-    fi
-    if expected=$(fpu_attributes "$fpu"); then
-        fp_arch=$(attribute FP_arch "$attributes") simd_arch=$(attribute Advanced_SIMD_arch "$attributes")
-        fp_expected=${expected%|*} simd_expected=${expected#*|}
-        check "FPU $fpu: Tag_FP_arch ${fp_expected:-none} (found: ${fp_arch:-none})" [ "$fp_arch" = "$fp_expected" ]
-        check "FPU $fpu: Tag_Advanced_SIMD_arch ${simd_expected:-none} (found: ${simd_arch:-none})" \
-            [ "$simd_arch" = "$simd_expected" ]
+    check "ELF32" [ "$elf_class" = ELF32 ]
+    check "machine ARM" [ "$elf_machine" = ARM ]
+    check "EABI version 5, $float_abi (e_flags $eabi_flags, found ${elf_flags:-none})" \
+        [ "$((${elf_flags:-0}))" = "$((eabi_flags))" ]
+    [ -z "$target_arch_declared" ] ||
+        check "the toolchain file's architecture, $target_arch_declared, is the code's (found: $target_arch)" \
+            [ "$target_arch" = "$target_arch_declared" ]
+    check "Tag_CPU_arch v7 (found: ${elf_cpu_arch:-none})" [ "$elf_cpu_arch" = v7 ]
+    if [ -n "$target_contract_fpu" ]; then
+        fpu_source="MODEFLAG_CONTRACT_FPU=$target_contract_fpu"
+        if expected=$(fpu_attributes "$target_contract_fpu"); then
+            fp_expected=${expected%|*} simd_expected=${expected#*|}
+        else
+            check "MODEFLAG_CONTRACT_FPU is an FPU name, as -mfpu takes (given: $target_contract_fpu)" false
+            fp_expected=? simd_expected=?
+        fi
     else
-        check "a known FPU name (given: $fpu)" false
+        fpu_source="the target's flags ($target_flags; MODEFLAG_CONTRACT_FPU overrides)"
+        fp_expected=$target_fp_arch simd_expected=$target_simd_arch
     fi
-    check "interpreter $interpreter" has "$segments" "Requesting program interpreter: $interpreter]"
+    if [ "$target_linker" = lld ]; then
+        echo "note: the binary's FPU attributes are not checked: lld gives a binary those of its first input" \
+            "(a start file); the tool's objects are (--object)"
+    else
+        attributes_match "FPU" elf_
+    fi
+    for object in ${objects[@]+"${objects[@]}"}; do
+        facts "$object" object_
+        attributes_match "$(basename "$object")" object_
+    done
     ;;
 esac
 
-needed=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic" | sort | tr '\n' ' ')
-needed_expected=$(printf '%s\n' $needed_expected | sort | tr '\n' ' ' | sed 's/ $//')
-check "DT_NEEDED exactly $needed_expected (found: $needed)" [ "$needed" = "$needed_expected " ]
-check "LIB_Set_IPC_int an undefined, unversioned import" \
-    has "$symbols" ' UND LIB_Set_IPC_int$'
+check "interpreter ${target_loader:-none}, the target's loader (found: ${elf_interpreter:-none})" \
+    [ -n "$elf_interpreter" -a "$elf_interpreter" = "$target_loader" ]
+[ -z "$target_loader_declared" ] ||
+    check "interpreter $target_loader_declared, the toolchain file's loader (found: ${elf_interpreter:-none})" \
+        [ "$elf_interpreter" = "$target_loader_declared" ]
+check "DT_NEEDED exactly $(sorted "$needed_expected") (found: $elf_needed)" [ "$elf_needed" = "$(sorted "$needed_expected")" ]
+check "LIB_Set_IPC_int an undefined, unversioned import" grep -qx 'LIB_Set_IPC_int' <(tr ' ' '\n' <<<"$elf_imports")
 if [ -n "$stand_in" ]; then
-    check "stand-in SONAME exactly libmipc.so" \
-        has "$("$readelf" -dW "$stand_in")" '\(SONAME\).*\[libmipc\.so\]$'
+    facts "$stand_in" stand_in_
+    check "stand-in SONAME exactly libmipc.so (found: ${stand_in_soname:-none})" [ "$stand_in_soname" = libmipc.so ]
 fi
 
-check "PIE" has "$header" 'Type: +DYN'
-check "PIE: has an interpreter" has "$segments" 'INTERP'
-check "RELRO segment" has "$segments" 'GNU_RELRO'
-check "BIND_NOW" has "$dynamic" '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW'
-check "non-executable stack" has "$segments" 'GNU_STACK +(0x[0-9a-f]+ +){5}RW '
-check "no text relocations" lacks "$dynamic" 'TEXTREL'
+check "PIE (found type ${elf_type:-none})" [ "$elf_type" = DYN ]
+check "PIE: has an interpreter" [ -n "$elf_interpreter" ]
+check "RELRO segment" [ "$elf_relro" = yes ]
+check "BIND_NOW" [ "$elf_bind_now" = yes ]
+check "non-executable stack (found: ${elf_stack:-no GNU_STACK})" [ "$elf_stack" = RW ]
+check "no text relocations" [ "$elf_textrel" = no ]
 if [ -n "$no_run_path" ]; then
-    check "no RPATH or RUNPATH" lacks "$dynamic" '\((RPATH|RUNPATH)\)'
+    check "no RPATH or RUNPATH (found: ${elf_runpath:-none})" [ -z "$elf_runpath" ]
 fi
 
-at_most() { [ "$(printf '%s\n' "$1" "$2" | sort -V | tail -1)" = "$2" ]; }
-floor=$(bash "$(dirname "$0")/glibc-floor.sh" "$tool")
-echo "GLIBC floor: GLIBC_${floor:-none}"
-if [ -n "$ceiling" ] && ! check "GLIBC floor at most GLIBC_$ceiling, the newest the target's C library has" \
-    at_most "$floor" "$ceiling"; then
-    echo "  the binary was linked against a newer C library than the target's: the compiler did not keep to"
-    echo "  the sysroot (give it cmake/toolchain-$arch.cmake, or a compiler built for that sysroot)"
-fi
-if [ -n "$stand_in" ]; then
-    stand_in_floor=$(bash "$(dirname "$0")/glibc-floor.sh" "$stand_in")
-    echo "GLIBC floor of the stand-in: GLIBC_${stand_in_floor:-none}"
-    [ -n "$ceiling" ] && check "stand-in's GLIBC floor at most GLIBC_$ceiling" at_most "$stand_in_floor" "$ceiling"
-fi
+# glibc versions its symbols, so a binary linked against a newer one than
+# the device's is refused by its loader; musl does not, and has no floor.
+glibc_floor() { # NAME PREFIX
+    local floor
+    floor=$(eval echo "\${$2glibc_required}")
+    if [ "$target_libc_versions" != yes ]; then
+        echo "GLIBC floor of $1: does not apply: the target's C library ($target_libc) versions no symbols"
+        check "$1 requires no GLIBC_ version, which $target_libc lacks (found: ${floor:-none})" [ -z "$floor" ]
+    elif [ -z "$ceiling" ]; then
+        check "a GLIBC ceiling to hold $1 to: no $target_libc found in ${target_sysroot:-/} (set MODEFLAG_GLIBC_CEILING)" false
+    else
+        echo "GLIBC floor of $1: GLIBC_${floor:-none}"
+        check "$1's GLIBC floor at most GLIBC_$ceiling, the newest the target's C library defines ($target_glibc_ceiling_source)" \
+            at_most "$floor" "$ceiling" || {
+            echo "  it was linked against a newer C library than the target's: the compiler did not keep to"
+            echo "  the sysroot (give it cmake/toolchain-$arch.cmake, or a compiler built for that sysroot)"
+        }
+    fi
+}
+glibc_floor "the tool" elf_
+[ -z "$stand_in" ] || glibc_floor "the stand-in" stand_in_
 
+if [ ${#rejects[@]} -gt 0 ]; then
+    for regex in "${rejects[@]}"; do
+        match=$(printf '%s\n' ${rejected[@]+"${rejected[@]}"} | grep -E -m1 -- "$regex")
+        if [ -n "$match" ]; then
+            echo "ok: rejected as it must be: $match"
+        else
+            echo "FAIL: not rejected: no failed check matches '$regex'"
+            failures=$((failures + 1))
+        fi
+    done
+fi
 [ "$failures" = 0 ]

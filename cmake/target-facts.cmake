@@ -1,0 +1,174 @@
+# What the tests expect of a binary for the configured target, asked of the
+# target itself, once, and written to target-facts.sh in the build folder,
+# which every check reads (the contract, the staged install, the package,
+# the device): a probe is compiled and linked with the compiler, its
+# arguments, the integrator's flags and the linker flags, and read with
+# tests/target/elf-facts.sh.
+#
+#   - the loader, the C library's SONAME and whether it versions its
+#     symbols: from the linked probe;
+#   - the newest GLIBC_ version the target's C library defines (the
+#     ceiling): from that library, found in the sysroot;
+#   - the FPU, SIMD extension, processor and instruction set: from the
+#     probe's object, compiled with the toolchain's processor flags first
+#     and the integrator's after them, so that the integrator's choice wins
+#     as it does on the tool's command line. A flag on the tool alone, or a
+#     default that pushes the integrator's flag aside, then shows as a
+#     difference. MODEFLAG_CONTRACT_FPU names the FPU instead.
+#
+# The sysroot is CMAKE_SYSROOT, else a --sysroot in the flags given, else
+# the one the compiler reports (gcc), else Debian's cross compilers' own
+# /usr/<triple>. It is known here as MODEFLAG_FACTS_SYSROOT.
+
+set(_modeflag_facts_dir "${PROJECT_BINARY_DIR}/CMakeFiles/modeflag-target-facts")
+file(MAKE_DIRECTORY "${_modeflag_facts_dir}")
+string(TOUPPER "${CMAKE_BUILD_TYPE}" _modeflag_facts_config)
+separate_arguments(_modeflag_compiler_words UNIX_COMMAND "${CMAKE_CXX_COMPILER_ARG1}")
+separate_arguments(_modeflag_cxx_flag_words UNIX_COMMAND
+                   "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${_modeflag_facts_config}}")
+separate_arguments(_modeflag_link_flag_words UNIX_COMMAND
+                   "${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${_modeflag_facts_config}}")
+separate_arguments(_modeflag_default_cpu_words UNIX_COMMAND "${MODEFLAG_TARGET_CPU_FLAGS}")
+separate_arguments(_modeflag_abi_words UNIX_COMMAND "${MODEFLAG_TARGET_ABI_FLAGS}")
+
+set(MODEFLAG_FACTS_SYSROOT "${CMAKE_SYSROOT}")
+if(NOT MODEFLAG_FACTS_SYSROOT)
+    set(_modeflag_next_is_sysroot FALSE)
+    foreach(word IN LISTS _modeflag_compiler_words _modeflag_cxx_flag_words)
+        if(_modeflag_next_is_sysroot)
+            set(MODEFLAG_FACTS_SYSROOT "${word}")
+            set(_modeflag_next_is_sysroot FALSE)
+        elseif(word MATCHES "^--sysroot=(.*)$")
+            set(MODEFLAG_FACTS_SYSROOT "${CMAKE_MATCH_1}")
+        elseif(word STREQUAL "--sysroot")
+            set(_modeflag_next_is_sysroot TRUE)
+        endif()
+    endforeach()
+endif()
+if(NOT MODEFLAG_FACTS_SYSROOT AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    execute_process(COMMAND ${MODEFLAG_TARGET_COMPILER} -print-sysroot RESULT_VARIABLE _modeflag_result
+                    OUTPUT_VARIABLE _modeflag_printed OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(_modeflag_result EQUAL 0 AND IS_DIRECTORY "${_modeflag_printed}" AND NOT _modeflag_printed STREQUAL "/")
+        set(MODEFLAG_FACTS_SYSROOT "${_modeflag_printed}")
+    endif()
+endif()
+if(NOT MODEFLAG_FACTS_SYSROOT AND MODEFLAG_TARGET_IS_ARM AND CMAKE_LIBRARY_ARCHITECTURE
+   AND IS_DIRECTORY "/usr/${CMAKE_LIBRARY_ARCHITECTURE}")
+    set(MODEFLAG_FACTS_SYSROOT "/usr/${CMAKE_LIBRARY_ARCHITECTURE}")
+endif()
+
+# The compiler as the integrator gave it, told the target and the sysroot.
+set(_modeflag_probe_compiler ${CMAKE_CXX_COMPILER})
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_CXX_COMPILER_TARGET)
+    list(APPEND _modeflag_probe_compiler --target=${CMAKE_CXX_COMPILER_TARGET})
+endif()
+if(CMAKE_SYSROOT)
+    list(APPEND _modeflag_probe_compiler "--sysroot=${CMAKE_SYSROOT}")
+endif()
+set(_modeflag_probe_flags ${_modeflag_default_cpu_words} ${_modeflag_abi_words} ${_modeflag_compiler_words}
+                          ${_modeflag_cxx_flag_words} ${MODEFLAG_TOOLCHAIN_COMPILE_OPTIONS} ${MODEFLAG_TOOL_COMPILE_OPTIONS})
+file(WRITE "${_modeflag_facts_dir}/probe.cpp" "#include <stdio.h>\nint main(void) { return puts(\"\") < 0; }\n")
+execute_process(COMMAND ${_modeflag_probe_compiler} ${_modeflag_probe_flags} -c probe.cpp -o probe.o
+                WORKING_DIRECTORY "${_modeflag_facts_dir}" RESULT_VARIABLE _modeflag_compiled
+                ERROR_VARIABLE _modeflag_probe_errors)
+execute_process(COMMAND ${_modeflag_probe_compiler} ${_modeflag_probe_flags} ${_modeflag_link_flag_words}
+                        ${MODEFLAG_TOOLCHAIN_LINK_OPTIONS} ${MODEFLAG_TOOL_LINK_OPTIONS} probe.o -o probe
+                WORKING_DIRECTORY "${_modeflag_facts_dir}" RESULT_VARIABLE _modeflag_linked
+                ERROR_VARIABLE _modeflag_probe_errors)
+if(NOT _modeflag_compiled EQUAL 0 OR NOT _modeflag_linked EQUAL 0)
+    message(FATAL_ERROR "modeflag: the probe of the target could not be built, so the tests cannot know "
+                        "what to expect of the binary:\n${_modeflag_probe_errors}")
+endif()
+
+# modeflag_elf_facts(FILE PREFIX): the facts of an ELF file as variables PREFIX<key>.
+function(modeflag_elf_facts file prefix)
+    execute_process(COMMAND bash "${PROJECT_SOURCE_DIR}/tests/target/elf-facts.sh" "${file}"
+                    OUTPUT_VARIABLE lines RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "modeflag: cannot read ${file} with ${MODEFLAG_READELF}")
+    endif()
+    string(REGEX REPLACE "\n$" "" lines "${lines}")
+    string(REPLACE ";" "\\;" lines "${lines}")
+    string(REPLACE "\n" ";" lines "${lines}")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^([a-z_]+)=(.*)$")
+            set(${prefix}${CMAKE_MATCH_1} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+        endif()
+    endforeach()
+endfunction()
+set(ENV{READELF} "${MODEFLAG_READELF}")
+modeflag_elf_facts("${_modeflag_facts_dir}/probe" _modeflag_probe_)
+modeflag_elf_facts("${_modeflag_facts_dir}/probe.o" _modeflag_object_)
+
+# The C library: whether it versions its symbols (glibc does, musl does
+# not), and the file of it where the device's loader would find it.
+set(MODEFLAG_TARGET_LIBC "${_modeflag_probe_needed}")
+set(MODEFLAG_FACTS_LOADER "${_modeflag_probe_interpreter}")
+set(MODEFLAG_TARGET_ISA "${_modeflag_object_isa}")
+set(MODEFLAG_TARGET_GLIBC ${_modeflag_probe_versions_required})
+if(MODEFLAG_TARGET_ROOT)
+    set(_modeflag_libc_root "${MODEFLAG_TARGET_ROOT}")
+else()
+    set(_modeflag_libc_root "${MODEFLAG_FACTS_SYSROOT}")
+endif()
+set(MODEFLAG_TARGET_LIBC_FILE "")
+foreach(pattern IN ITEMS lib/${CMAKE_LIBRARY_ARCHITECTURE} lib/*-linux-* lib usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}
+                         usr/lib/*-linux-* usr/lib)
+    file(GLOB _modeflag_candidates "${_modeflag_libc_root}/${pattern}/${MODEFLAG_TARGET_LIBC}")
+    if(_modeflag_candidates AND NOT MODEFLAG_TARGET_LIBC_FILE)
+        list(GET _modeflag_candidates 0 MODEFLAG_TARGET_LIBC_FILE)
+    endif()
+endforeach()
+set(_modeflag_libc_defined "")
+if(MODEFLAG_TARGET_LIBC_FILE)
+    modeflag_elf_facts("${MODEFLAG_TARGET_LIBC_FILE}" _modeflag_libc_)
+    set(_modeflag_libc_defined "${_modeflag_libc_glibc_defined}")
+endif()
+set(MODEFLAG_GLIBC_CEILING "" CACHE STRING
+    "Newest GLIBC_ symbol version the binary may require; empty: the newest the target's C library defines")
+if(MODEFLAG_GLIBC_CEILING)
+    set(_modeflag_ceiling "${MODEFLAG_GLIBC_CEILING}")
+    set(_modeflag_ceiling_source "MODEFLAG_GLIBC_CEILING")
+else()
+    set(_modeflag_ceiling "${_modeflag_libc_defined}")
+    set(_modeflag_ceiling_source "${MODEFLAG_TARGET_LIBC_FILE}")
+endif()
+
+set(MODEFLAG_CONTRACT_FPU "" CACHE STRING
+    "FPU the binary may use, as -mfpu names it (vfpv3-d16, neon, neon-vfpv4, ..., none); empty: what the target's flags choose")
+set(_modeflag_flags_shown ${_modeflag_default_cpu_words} ${_modeflag_abi_words} ${_modeflag_compiler_words}
+                          ${_modeflag_cxx_flag_words})
+list(FILTER _modeflag_flags_shown INCLUDE REGEX "^-m")
+string(JOIN " " _modeflag_flags_shown ${_modeflag_flags_shown})
+if(NOT _modeflag_flags_shown)
+    set(_modeflag_flags_shown "none: the compiler's defaults")
+endif()
+
+# The facts, as shell assignments.
+set(_modeflag_facts "# What a binary for this target must be, read by configure (cmake/target-facts.cmake).\n")
+function(_modeflag_fact name value)
+    string(REPLACE "'" "'\\''" value "${value}")
+    set(_modeflag_facts "${_modeflag_facts}${name}='${value}'\n" PARENT_SCOPE)
+endfunction()
+_modeflag_fact(target_arch "${MODEFLAG_DEB_ARCHITECTURE}")
+_modeflag_fact(target_arch_declared "${MODEFLAG_TARGET_ARCH}")
+_modeflag_fact(target_loader "${_modeflag_probe_interpreter}")
+_modeflag_fact(target_loader_declared "${MODEFLAG_TARGET_LOADER}")
+_modeflag_fact(target_libc "${MODEFLAG_TARGET_LIBC}")
+_modeflag_fact(target_mipc_soname "${MODEFLAG_MIPC_SONAME}")
+_modeflag_fact(target_libc_file "${MODEFLAG_TARGET_LIBC_FILE}")
+_modeflag_fact(target_libc_versions "${MODEFLAG_TARGET_GLIBC}")
+_modeflag_fact(target_glibc_ceiling "${_modeflag_ceiling}")
+_modeflag_fact(target_glibc_ceiling_source "${_modeflag_ceiling_source}")
+_modeflag_fact(target_fp_arch "${_modeflag_object_fp_arch}")
+_modeflag_fact(target_simd_arch "${_modeflag_object_simd_arch}")
+_modeflag_fact(target_cpu_name "${_modeflag_object_cpu_name}")
+_modeflag_fact(target_isa "${_modeflag_object_isa}")
+_modeflag_fact(target_flags "${_modeflag_flags_shown}")
+_modeflag_fact(target_contract_fpu "${MODEFLAG_CONTRACT_FPU}")
+_modeflag_fact(target_linker "${_modeflag_probe_linker}")
+_modeflag_fact(target_sysroot "${MODEFLAG_FACTS_SYSROOT}")
+set(MODEFLAG_TARGET_FACTS "${PROJECT_BINARY_DIR}/target-facts.sh")
+file(WRITE "${MODEFLAG_TARGET_FACTS}" "${_modeflag_facts}")
+message(STATUS "modeflag: the target: loader ${_modeflag_probe_interpreter}, C library ${MODEFLAG_TARGET_LIBC}"
+               ", FPU ${_modeflag_object_fp_arch} ${_modeflag_object_simd_arch} (${MODEFLAG_TARGET_FACTS})")
