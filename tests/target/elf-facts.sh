@@ -72,4 +72,4 @@ elif [ $((0x$main & 1)) = 1 ]; then
 else
     echo "isa=arm"
 fi
-echo "linker=$("$readelf" -p .comment "$file" 2>/dev/null | grep -q 'Linker: LLD' && echo lld)"
+echo "linker=$("$readelf" -p .comment "$file" 2>/dev/null | grep -Eq 'Linker: (.* )?LLD ' && echo lld)"
