@@ -1,6 +1,6 @@
 #!/bin/bash
-# Runs every test suite: the host, armhf, armel and sanitize builds, each
-# configured afresh, built and tested by its workflow preset; the host and
+# Runs every test suite: the host, armhf, armel, musl and sanitize builds,
+# each configured afresh, built and tested by its workflow preset; the host and
 # armhf builds again with the oldest CMake the project supports in a Debian
 # release (Debian 11's 3.18, fetched once like the target roots),
 # configured, built and tested plainly, with no presets; then the package
@@ -8,7 +8,16 @@
 # summary line.
 #
 # MODEFLAG_PRESETS, if set, names the suites to run (default: host armhf
-# armel sanitize cmake-3.18 boot), for a quicker run while working on one.
+# armel musl sanitize cmake-3.18 boot), for a quicker run while working on
+# one. MODEFLAG_ROOT_CACHE, if set, is where Debian 11's CMake is kept, as
+# it is for the target roots (cmake/debian-root.sh).
+#
+# The run fails when a test failed, when a suite did not get to its tests
+# (it did not build, or ctest found no tests) and when a suite's command
+# failed with no failed test. A skipped test is counted as skipped, not
+# passed. The boot suite, on a machine that cannot boot its systems, is
+# skipped, except in CI (CI set to anything but "false" or "0"), where it
+# must run and its absence fails the run.
 #
 # Each suite's whole output goes to build/logs/SUITE.log; what is shown is
 # its summary, what failed, and the output of each failed test once (a test
@@ -19,7 +28,7 @@
 
 set -u
 cd "$(dirname "$0")/.." || exit 1
-suites=${MODEFLAG_PRESETS:-host armhf armel sanitize cmake-3.18 boot}
+suites=${MODEFLAG_PRESETS:-host armhf armel musl sanitize cmake-3.18 boot}
 
 # command (or file), then the Debian package that provides it
 requirements=(
@@ -81,7 +90,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     fi
 fi
 
-passed=0 failed=0 skipped=0 report=() not_built=() shown_failures=" "
+passed=0 failed=0 skipped=0 report=() not_built=() ended_in_error=() shown_failures=" "
 failure_notes=()
 
 # failed_test_output LAST_TEST_LOG NAME: the output ctest recorded for a test.
@@ -94,13 +103,20 @@ failed_test_output() {
     ' "$1"
 }
 
-# count_suite NAME LOG BUILD_DIR...: counts what the ctest summaries in LOG
-# say, and notes the failed tests' output (from each build folder's
-# LastTest.log) for the end.
+# count_suite NAME LOG STATUS BUILD_DIR...: counts what the ctest summaries
+# in LOG say, and notes the failed tests' output (from each build folder's
+# LastTest.log) for the end; STATUS is the suite command's exit status.
 count_suite() {
-    local name=$1 log=$2 summaries total=0 suite_failed=0 suite_skipped test build line
-    shift 2
+    local name=$1 log=$2 status=$3 summaries total=0 suite_failed=0 suite_skipped test build line
+    shift 3
     summaries=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log")
+    # A ctest that found no tests says so and exits 0 unless told otherwise.
+    if grep -q '^No tests were found' "$log"; then
+        report+=("suite $name: not built: a test run found no tests (see $log)")
+        not_built+=("$name")
+        echo "--- $name: a test run found no tests"
+        return
+    fi
     if [ -z "$summaries" ]; then
         report+=("suite $name: not built (see $log)")
         not_built+=("$name")
@@ -118,6 +134,10 @@ count_suite() {
     line="suite $name: $((total - suite_failed - suite_skipped)) of $total passed"
     [ "$suite_skipped" = 0 ] || line+=", $suite_skipped skipped: $(grep -E '\(Skipped\)$' "$log" |
         sed -E 's/^[[:space:]]*[0-9]+ - (.*) \(Skipped\)$/\1/' | tr '\n' ' ' | sed 's/ $//')"
+    if [ "$status" != 0 ] && [ "$suite_failed" = 0 ]; then
+        line+=", and its command ended with status $status (see $log)"
+        ended_in_error+=("$name")
+    fi
     report+=("$line")
     echo "$line"
     for test in $(grep -E '^[[:space:]]*[0-9]+ - [^ ]+ \([A-Za-z ]+\)$' "$log" | grep -v '(Skipped)$' |
@@ -138,17 +158,18 @@ count_suite() {
 
 # run_suite NAME "BUILD_DIR..." COMMAND...: runs a suite with its output in its log.
 run_suite() {
-    local name=$1 builds=$2 log=$logs/$1.log start=$SECONDS
+    local name=$1 builds=$2 log=$logs/$1.log start=$SECONDS status
     shift 2
     echo "=== $name: $* (log: $log)"
     "$@" >"$log" 2>&1
+    status=$?
     echo "    ($((SECONDS - start)) s)"
-    count_suite "$name" "$log" $builds
+    count_suite "$name" "$log" "$status" $builds
 }
 
 for suite in $suites; do
     case $suite in
-    host | armhf | armel | sanitize)
+    host | armhf | armel | musl | sanitize)
         run_suite "$suite" "build/$suite" cmake --workflow --preset "$suite" --fresh
         ;;
     esac
@@ -158,7 +179,7 @@ done
 # library of its that Debian 12 lacks beside it; kept where the builds keep
 # their target roots.
 if [[ " $suites " = *" cmake-3.18 "* ]]; then
-    if old_cmake_root=$(bash cmake/debian-root.sh bullseye cmake 2>"$logs/cmake-3.18-fetch.log"); then
+    if old_cmake_root=$(bash cmake/debian-root.sh bullseye cmake "${MODEFLAG_ROOT_CACHE:-}" 2>"$logs/cmake-3.18-fetch.log"); then
         old_cmake_libs=$(echo "$old_cmake_root"/usr/lib/*-linux-gnu*)
         old_cmake() { # TOOL ARGUMENT...
             local tool=$1
@@ -174,9 +195,11 @@ if [[ " $suites " = *" cmake-3.18 "* ]]; then
                 old_cmake cmake --build "$build" -j "$(nproc)" &&
                 (cd "$build" && old_cmake ctest --output-on-failure -j 4)
         }
+        root_cache=()
+        [ -z "${MODEFLAG_ROOT_CACHE:-}" ] || root_cache=("-DMODEFLAG_ROOT_CACHE=$MODEFLAG_ROOT_CACHE")
         run_suite cmake-3.18-host build/cmake-3.18-host plain_build build/cmake-3.18-host
         run_suite cmake-3.18-armhf build/cmake-3.18-armhf plain_build build/cmake-3.18-armhf \
-            -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-armhf.cmake
+            -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-armhf.cmake ${root_cache[@]+"${root_cache[@]}"}
     else
         cat "$logs/cmake-3.18-fetch.log"
         report+=("suites cmake-3.18-host and cmake-3.18-armhf: not built (Debian 11's CMake could not be fetched)")
@@ -190,13 +213,18 @@ fi
 if [[ " $suites " = *" boot "* ]]; then
     if why=$(bash tests/boot/can-boot.sh 2>&1); then
         boot_suite() {
+            local armel armhf_status armel_status
             cmake --workflow --preset boot-armel >"$logs/boot-armel.log" 2>&1 &
+            armel=$!
             cmake --workflow --preset boot-armhf
-            wait
+            armhf_status=$?
+            wait $armel
+            armel_status=$?
             cat "$logs/boot-armel.log"
+            [ "$armhf_status" = 0 ] && [ "$armel_status" = 0 ]
         }
         run_suite boot "build/armhf build/armel" boot_suite
-    elif [ "${CI:-}" = true ]; then
+    elif [[ ! ${CI:-false} =~ ^(false|0)$ ]]; then
         report+=("suite boot: not built: $why")
         not_built+=(boot)
     else
@@ -211,5 +239,6 @@ done
 [ ${#failure_notes[@]} = 0 ] || echo "==="
 printf '%s\n' "${report[@]}"
 [ ${#not_built[@]} = 0 ] || echo "suites that did not get to their tests: ${not_built[*]}"
+[ ${#ended_in_error[@]} = 0 ] || echo "suites whose command failed with no failed test: ${ended_in_error[*]}"
 echo "modeflag: $passed passed, $failed failed, $skipped skipped"
-[ "$failed" = 0 ] && [ ${#not_built[@]} = 0 ]
+[ "$failed" = 0 ] && [ ${#not_built[@]} = 0 ] && [ ${#ended_in_error[@]} = 0 ]

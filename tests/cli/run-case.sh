@@ -1,33 +1,15 @@
 #!/bin/bash
-# Runs one case of a case table against a built modeflag that loads the
-# recording double, and shows each difference from the expected as a diff.
+# Runs one case of the command-line table (cases.tab) against a built
+# modeflag that loads the recording double, and shows each difference from
+# the expected as a diff and a FAIL line. The row's fields come as they are
+# in the table, read there once by case-table.cmake.
 #
-# usage: run-case.sh TABLE NAME TOOL DOUBLE_DIR [EMULATOR...]
+# usage: run-case.sh NAME ARGUMENTS STDOUT_TO RESULT STATUS STDOUT CALLS TOOL DOUBLE_DIR [EMULATOR...]
 
 set -u
-table=$1 name=$2 tool=$3 double_dir=$4
-shift 4
+name=$1 args=$2 stdout_to=$3 result=$4 status=$5 stdout=$6 calls=$7 tool=$8 double_dir=$9
+shift 9
 emulator=("$@")
-
-trim() {
-    local text=$1
-    text=${text#"${text%%[![:space:]]*}"}
-    printf '%s' "${text%"${text##*[![:space:]]}"}"
-}
-
-found=
-while IFS='|' read -r row_name args stdout_to result status stdout calls; do
-    if [ "$(trim "$row_name")" = "$name" ]; then
-        found=1
-        break
-    fi
-done <"$table"
-if [ -z "$found" ]; then
-    echo "no case named $name in $table"
-    exit 1
-fi
-args=$(trim "$args") stdout_to=$(trim "$stdout_to") result=$(trim "$result")
-status=$(trim "$status") stdout=$(trim "$stdout") calls=$(trim "$calls")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -52,7 +34,7 @@ broken)
     env --default-signal=PIPE "${emulator[@]}" "$tool" "$@" <&- >&4 2>"$work/stderr"
     ;;
 *)
-    echo "$name: unknown stdout target '$stdout_to'"
+    echo "FAIL: $name: unknown stdout target '$stdout_to'"
     exit 1
     ;;
 esac
@@ -61,6 +43,7 @@ actual_status=$?
 failed=0
 check() { # what expected-file actual-file
     if ! diff -u --label "expected $1" --label "actual $1" "$2" "$3"; then
+        echo "FAIL: $name: $1 is not as the row says"
         failed=1
     fi
 }
@@ -76,7 +59,7 @@ printf '%s' "${calls:+$calls$'\n'}" >"$work/expected-calls"
 touch "$work/calls"
 check calls "$work/expected-calls" "$work/calls"
 if [ -e "$work/store" ]; then
-    echo "the stand-in library was loaded, not the recording double in $double_dir"
+    echo "FAIL: $name: the stand-in library was loaded, not the recording double in $double_dir"
     failed=1
 fi
 

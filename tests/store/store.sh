@@ -3,16 +3,18 @@
 # caller of the library that prints the library's own result, both loading
 # the stand-in libmipc.so.
 #
-# usage: store.sh GROUP TOOL CALLER STAND_IN_DIR [EMULATOR...]
-# GROUP: sequence, order, stale, concurrent, folders, result, refused or foreign-owner
+# usage: store.sh GROUP TOOL CALLER STAND_IN_DIR FAULTS [EMULATOR...]
+# GROUP: sequence, order, stale, concurrent, folders, chosen, result,
+#        injected, refused or foreign-owner
+# FAULTS: the faults library (faults.cpp), preloaded by the injected group
 #
 # A case that needs what this machine or user does not allow (root, a
 # namespace) says "skipped: ..." and the group then exits with 77, which
 # ctest reports as skipped; a case that needs a missing tool (strace) fails.
 
 set -u
-group=$1 tool=$2 caller=$3 stand_in_dir=$4
-shift 4
+group=$1 tool=$2 caller=$3 stand_in_dir=$4 faults=$5
+shift 5
 emulator=("$@")
 item=13.1.2.-1
 temp_name_pattern="\\.13\\.1\\.2\\.-1\\.[0-9]+\\.[0-9a-f]{16}"
@@ -24,6 +26,9 @@ unset XDG_RUNTIME_DIR MIPC_STORE_DIR
 export LD_LIBRARY_PATH=$stand_in_dir
 export TMPDIR=$work/tmp
 mkdir "$TMPDIR"
+# A writer's usual umask, under which an item is readable by every user
+# (a reader of the flag may run as another user than its writer).
+umask 022
 
 failures=0 skipped=0
 fail() {
@@ -62,6 +67,9 @@ expect_item() {
     [ "$listing" = "$item" ] || fail "$1 holds '$listing', expected only $item"
     [ "$(cat "$1/$item" 2>&1)" = "$2" ] || fail "$1/$item holds '$(cat "$1/$item" 2>&1)', expected $2"
     [ "$(od -An -c "$1/$item" | tr -d ' ')" = "$2\n" ] || fail "$1/$item is not '$2' and a newline"
+    local mode
+    mode=$(stat -c %a "$1/$item" 2>&1)
+    [ "$mode" = 644 ] || fail "$1/$item has mode $mode, expected 644 (readable by every user) under umask 022"
 }
 
 # expect_empty DIR: the tool left nothing in DIR.
@@ -78,7 +86,7 @@ in_mount_namespace() {
         if unshare $how true 2>/dev/null; then
             rm -rf "$work"
             exec unshare $how env MODEFLAG_STORE_NAMESPACE=1 TMPDIR="$caller_tmpdir" bash "$0" "$group" "$tool" "$caller" \
-                "$stand_in_dir" "${emulator[@]}"
+                "$stand_in_dir" "$faults" "${emulator[@]}"
         fi
     done
     return 1
@@ -133,6 +141,24 @@ order)
     expected="order: open the folder, create the temporary file, write it, sync it, rename it over the item, sync the folder"
     grep -qx "$expected" "$work/order" || fail "a write's system calls are not in this order: ${expected#order: }"
     grep -q '^FAIL' "$work/order" && failures=$((failures + 1))
+    expect_item "$store" 1
+
+    # A folder that the write makes is synced into its parent before
+    # anything goes into it: the item would not outlast a power cut that
+    # took the folder with it.
+    store=$work/new/store
+    mkdir "$work/new"
+    parent=$(cd "$work/new" && pwd -P)
+    MIPC_STORE_DIR=$store strace -f -qq -y -o "$work/trace-new" -e trace=mkdir,mkdirat,openat,fsync \
+        "${emulator[@]}" "$tool" s </dev/null >/dev/null 2>&1
+    steps=$(sed -E -e 's/^[0-9]+ +//' -e 's/\) +=/) =/' "$work/trace-new" | awk -v store="$store" -v parent="$parent" -v item="$item" '
+        /^mkdir(at)?\(/ && index($0, "\"" store "\"") && / = 0$/ { print "make the folder" }
+        /^fsync\(/ && index($0, "<" parent ">) = 0") { print "sync its parent" }
+        /^openat\(/ && /O_CREAT/ && index($0, "\"." item ".") { print "create the temporary file" }
+    ' | uniq | paste -sd, | sed 's/,/, /g')
+    echo "a new folder: $steps"
+    expected="make the folder, sync its parent, create the temporary file"
+    [ "$steps" = "$expected" ] || fail "a write to a new folder: its system calls are not in this order: $expected"
     expect_item "$store" 1
     ;;
 
@@ -264,6 +290,50 @@ folders)
     done <<<"$rows"
     ;;
 
+chosen)
+    # A folder named in MIPC_STORE_DIR is the user's choice, not a place
+    # someone else may have put there: it is used whatever its mode or owner
+    # and through a symbolic link, and its mode is left as it is (a folder
+    # shared with a group of readers stays shared).
+    # name | the folder named
+    rows="
+        group-writable | a folder of mode 770
+        world-writable | a folder of mode 1777
+        shared         | a folder of mode 755
+        link           | a symbolic link to a folder of mode 750
+        other-owner    | a folder of mode 775 owned by another user and group
+    "
+    while IFS='|' read -r name folder; do
+        name=$(echo $name) folder=$(echo $folder)
+        [ -n "$name" ] || continue
+        store=$work/$name/store target=$store
+        mkdir -p "$work/$name"
+        case $name in
+        group-writable) mkdir -m 770 "$store" ;;
+        world-writable) mkdir -m 1777 "$store" ;;
+        shared) mkdir -m 755 "$store" ;;
+        link) target=$work/$name/target && mkdir -m 750 "$target" && ln -s target "$store" ;;
+        other-owner)
+            mkdir -m 775 "$store"
+            if ! chown 65534:65534 "$store" 2>/dev/null; then
+                skip "$name: $folder (only root can make one)"
+                continue
+            fi
+            ;;
+        esac
+        mode=$(stat -c %a "$target")
+        actual=$(MIPC_STORE_DIR=$store "${emulator[@]}" "$caller" 1 </dev/null 2>&1)
+        if [ "$actual" = 0 ]; then
+            echo "ok: $name: $folder is used"
+        else
+            fail "$name: $folder, named in MIPC_STORE_DIR: result '$actual', expected 0"
+        fi
+        expect_item "$target" 1
+        [ "$(stat -c %a "$target")" = "$mode" ] || fail "$name: $folder now has mode $(stat -c %a "$target")"
+        [ "$name" != link ] || [ -L "$store" ] || fail "$name: the symbolic link was replaced"
+    done <<<"$rows"
+    ;;
+
 result)
     # The library's own result for each state of the store: 0 and the value
     # written where the folder is usable; -1 where it is not, with the old
@@ -331,6 +401,79 @@ result)
     done <<<"$rows"
     chmod -R u+w "$work" 2>/dev/null
     umount "$work/full" 2>/dev/null
+    ;;
+
+injected)
+    # The system calls of a write failing as a file system may make them
+    # fail, which this one never does: by strace's fault injection (a fault
+    # with a ':', for -e inject=) or by the faults library preloaded. The
+    # library's result, and what the store holds afterwards: a write that
+    # returned 0 holds the whole value, one that failed returned -1 and,
+    # unless its rename had landed, kept the old value; no temporary file is
+    # left. strace's report (-y: the file of each descriptor) or the faults
+    # library's note shows that the fault was made where the row says.
+    need_strace
+    # name | fault | store | made at | result | item afterwards ("old": the 0 it held; "-": none)
+    rows="
+        short-write  | short-write                         | existing | -      |  0 | 1
+        temp-fsync   | fsync:error=EIO:when=1              | existing | temp   | -1 | old
+        folder-fsync | fsync:error=EIO:when=2              | existing | folder | -1 | 1
+        parent-fsync | fsync:error=EIO:when=1              | new      | parent | -1 | -
+        rename       | rename,renameat,renameat2:error=EIO | existing | -      | -1 | old
+        close-temp   | close-temp                          | existing | -      | -1 | old
+    "
+    while IFS='|' read -r name fault state made_at result value; do
+        name=$(echo $name) fault=$(echo $fault) state=$(echo $state) made_at=$(echo $made_at)
+        result=$(echo $result) value=$(echo $value)
+        [ -n "$name" ] || continue
+        store=$work/$name/store
+        mkdir -p "$work/$name"
+        if [ "$state" = existing ]; then
+            mkdir "$store" && echo 0 >"$store/$item"
+        fi
+        rm -f "$work/note" "$work/trace"
+        if [[ $fault = *:* ]]; then
+            # A leak check cannot run under strace's ptrace; the other rows make it.
+            MIPC_STORE_DIR=$store ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+                strace -f -qq -y -o "$work/trace" -e trace="${fault%%:*}" -e inject="$fault" \
+                "${emulator[@]}" "$caller" 1 </dev/null >"$work/out" 2>"$work/err"
+            made=$(grep -F '(INJECTED)' "$work/trace")
+        else
+            # Under an emulator the guest's loader preloads it, not the host's.
+            preload=(LD_PRELOAD="$faults")
+            [ ${#emulator[@]} = 0 ] || preload=(QEMU_SET_ENV=LD_PRELOAD="$faults")
+            MIPC_STORE_DIR=$store MODEFLAG_FAULT=$fault MODEFLAG_FAULT_NOTE=$work/note \
+                ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+                env "${preload[@]}" "${emulator[@]}" "$caller" 1 </dev/null >"$work/out" 2>"$work/err"
+            made=$([ -e "$work/note" ] && echo "$fault")
+        fi
+        case $made_at in
+        temp) where=$(cd "$store" && pwd -P)/.$item. ;;
+        folder) where=$(cd "$store" && pwd -P)'>)' ;;
+        parent) where=$(cd "$work/$name" && pwd -P)'>)' ;;
+        *) where= ;;
+        esac
+        if [ -z "$made" ] || ! grep -qF "$where" <<<"$made"; then
+            fail "$name: the fault $fault was not made${where:+ at $where}: ${made:-none}"
+            continue
+        fi
+        actual=$(cat "$work/out")
+        # The item's bytes as od shows them ("1\n"), "-" for none.
+        case $value in
+        -) expected_bytes=- ;;
+        old) expected_bytes='0\n' ;;
+        *) expected_bytes="$value\\n" ;;
+        esac
+        actual_bytes=-
+        [ -e "$store/$item" ] && actual_bytes=$(od -An -c "$store/$item" 2>&1 | tr -d ' \n')
+        left=$([ -d "$store" ] && ls -A "$store" | grep -Ev "^$item\$")
+        if [ "$actual" = "$result" ] && [ "$actual_bytes" = "$expected_bytes" ] && [ -z "$left" ]; then
+            echo "ok: $name: $fault: result $result, item $expected_bytes"
+        else
+            fail "$name: $fault: result '$actual', item '$actual_bytes', left '$left'; expected result $result, item $expected_bytes, nothing left"
+        fi
+        [ -s "$work/err" ] && fail "$name: the caller printed on stderr: $(cat "$work/err")"
+    done <<<"$rows"
     ;;
 
 refused | foreign-owner)

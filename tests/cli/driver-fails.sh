@@ -1,0 +1,50 @@
+#!/bin/bash
+# The check of run-case.sh's checks: each row below is a case the built
+# modeflag does not meet in one way only, and the driver must fail it, both
+# by its exit status and by a FAIL line naming what differs. A driver that
+# let either go would pass every real case it got wrong.
+#
+# usage: driver-fails.sh TOOL DOUBLE_DIR STAND_IN_DIR|- [EMULATOR...]
+
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+tool=$1 double_dir=$2 stand_in_dir=$3
+shift 3
+emulator=("$@")
+usage='Error Usage .\nPlease give me modeflag "s" or "c"\n'
+# The tool as the driver runs it, with a message on stderr first.
+noisy=(bash -c 'echo "a message on stderr" >&2; exec "$@"' noisy "${emulator[@]}")
+
+failures=0
+# expect_failure WHAT DOUBLE_DIR ARGUMENTS STDOUT_TO RESULT STATUS STDOUT CALLS [EMULATOR...]
+expect_failure() {
+    local what=$1 doubles=$2 output status
+    shift 2
+    output=$(bash "$here/run-case.sh" "wrong-$what" "$1" "$2" "$3" "$4" "$5" "$6" "$tool" "$doubles" "${@:7}" 2>&1)
+    status=$?
+    if [ "$status" != 0 ] && grep -q "^FAIL: wrong-$what: .*$what" <<<"$output"; then
+        echo "ok: wrong $what: the case fails (status $status)"
+    else
+        echo "FAIL: wrong $what: the driver must exit non-zero with a FAIL line naming it; status $status, and it printed:"
+        failures=$((failures + 1))
+    fi
+    sed 's/^/  | /' <<<"$output"
+}
+
+d=$double_dir e=(${emulator[@]+"${emulator[@]}"})
+expect_failure stdout "$d" '' pipe 0 255 'Error Usage !\nPlease give me modeflag "s" or "c"\n' - "${emulator[@]}"
+expect_failure status "$d" s pipe 0 0 '' '13 1 2 -1 1' "${emulator[@]}"
+expect_failure status "$d" '' closed 0 1 '' - "${emulator[@]}"
+expect_failure calls "$d" s pipe 0 1 '' '13 1 2 -1 0' "${emulator[@]}"
+expect_failure calls "$d" x pipe 0 1 '' '13 1 2 -1 1' "${emulator[@]}"
+expect_failure stderr "$d" s pipe 0 1 '' '13 1 2 -1 1' "${noisy[@]}"
+expect_failure stderr "$d" '' full 0 255 '' - "${noisy[@]}"
+expect_failure 'stdout target' "$d" s pipeline 0 1 '' '13 1 2 -1 1' "${emulator[@]}"
+if [ "$stand_in_dir" != - ]; then
+    expect_failure stand-in "$stand_in_dir" s pipe 0 1 '' '13 1 2 -1 1' "${emulator[@]}"
+fi
+# And the same driver passes the row as it should be.
+output=$(bash "$here/run-case.sh" right "" pipe 0 255 "$usage" - "$tool" "$d" "${emulator[@]}" 2>&1) ||
+    { echo "FAIL: the driver fails a right row:"; sed 's/^/  | /' <<<"$output"; failures=$((failures + 1)); }
+
+[ "$failures" = 0 ]

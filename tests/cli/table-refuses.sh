@@ -1,0 +1,45 @@
+#!/bin/bash
+# The check of case-table.cmake: a table with one malformed row must stop
+# configure with a message naming that row, where it would otherwise become
+# no test at all; the same table without it is read whole.
+#
+# usage: table-refuses.sh CMAKE CASE_TABLE_SCRIPT
+
+set -u
+cmake=$1 script=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+good='set | s | pipe | 0 | 1 |  | 13 1 2 -1 1'
+
+failures=0
+# One malformed row a line: why it is refused, then the row.
+while IFS='>' read -r why row; do
+    [ -n "$why" ] || continue
+    printf '# a table\n%s\n\n%s\n' "$good" "$row" >"$work/table"
+    output=$("$cmake" -DTABLE="$work/table" -P "$script" 2>&1)
+    status=$?
+    if [ "$status" != 0 ] && grep -q "table:4: " <<<"$output" && grep -qxF "    $row" <<<"$output"; then
+        echo "ok: refused, $why: $row"
+    else
+        echo "FAIL: $why: the row \"$row\" was not refused by name (status $status):"
+        sed 's/^/  | /' <<<"$output"
+        failures=$((failures + 1))
+    fi
+done <<'ROWS'
+a capital letter>Set-Upper | S | pipe | 0 | 1 |  | -
+a name with a blank>set two | s | pipe | 0 | 1 |  | -
+no name> | s | pipe | 0 | 1 |  | -
+six fields>six | s | pipe | 0 | 1 |
+eight fields>eight | s | pipe | 0 | 1 |  | - | -
+an unknown stdout target>target | s | pipeline | 0 | 1 |  | -
+a status that is no number>word-status | s | pipe | 0 | one |  | -
+a result that is no number>word-result | s | pipe | zero | 1 |  | -
+a ';', which CMake would split at>semicolon | 's;c' | pipe | 0 | 1 |  | -
+a name used before>set | c | pipe | 0 | 1 |  | 13 1 2 -1 0
+ROWS
+
+printf '# a table\n%s\n\n  # a comment\nclear | c | pipe | 0 | 1 |  | 13 1 2 -1 0\n' "$good" >"$work/table"
+names=$("$cmake" -DTABLE="$work/table" -P "$script" 2>&1)
+[ "$names" = "set;clear" ] || { echo "FAIL: a well-formed table was read as '$names', not 'set;clear'"; failures=$((failures + 1)); }
+
+[ "$failures" = 0 ]
