@@ -1,22 +1,104 @@
-# The platform's libmipc.so, when MODEFLAG_MIPC_LIBRARY names it: checked
-# at configure time (it exists, and is a shared library for the target),
-# imported as modeflag_mipc, and its SONAME read into MODEFLAG_MIPC_SONAME:
-# the name the tool's DT_NEEDED carries and the device's loader looks for.
-# A vendor's library is often a link to a versioned file (libmipc.so ->
-# libmipc.so.1 -> libmipc.so.1.2.3, SONAME libmipc.so.1); one without a
-# SONAME must be named libmipc.so, which is then the name.
+# The libmipc.so the tool links against: the platform's, the one
+# MODEFLAG_MIPC_LIBRARY names or else the one in the target's root, or the
+# stand-in built from mipc/ when there is none (or MODEFLAG_MIPC_STAND_IN
+# asks for it).
+#
+# Sets MODEFLAG_MIPC_PLATFORM (the platform library's file; empty: the
+# stand-in) and MODEFLAG_MIPC_SONAME (the name the tool's DT_NEEDED carries
+# and the device's loader looks for), and makes the target modeflag_mipc.
+#
+# The platform's library is checked at configure time (it exists, and is a
+# shared library for the target) and imported. A vendor's library is often
+# a link to a versioned file (libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3,
+# SONAME libmipc.so.1); one without a SONAME must be named libmipc.so,
+# which is then the name.
+
+set(MODEFLAG_MIPC_LIBRARY "" CACHE FILEPATH
+    "The platform's libmipc.so to link against; empty: the one in the target's root (CMAKE_SYSROOT, CMAKE_FIND_ROOT_PATH), else the stand-in")
+option(MODEFLAG_MIPC_STAND_IN
+       "Link the stand-in libmipc.so built from mipc/ even where the target's root holds the platform's" OFF)
+
+# The target's root: a sysroot, or a cross build's find root. A native
+# build without a sysroot has none, and the build machine's own libraries
+# are never taken for the device's.
+set(_modeflag_mipc_roots)
+if(CMAKE_SYSROOT)
+    list(APPEND _modeflag_mipc_roots "${CMAKE_SYSROOT}")
+endif()
+if(CMAKE_CROSSCOMPILING)
+    list(APPEND _modeflag_mipc_roots ${CMAKE_FIND_ROOT_PATH})
+endif()
+if(_modeflag_mipc_roots)
+    list(REMOVE_DUPLICATES _modeflag_mipc_roots)
+endif()
+string(REPLACE ";" ", " _modeflag_mipc_roots_text "${_modeflag_mipc_roots}")
+
+set(MODEFLAG_MIPC_PLATFORM "")
+if(MODEFLAG_MIPC_LIBRARY)
+    set(MODEFLAG_MIPC_PLATFORM "${MODEFLAG_MIPC_LIBRARY}")
+    set(_modeflag_mipc_origin "MODEFLAG_MIPC_LIBRARY is ${MODEFLAG_MIPC_LIBRARY}")
+    if(MODEFLAG_MIPC_STAND_IN)
+        message(WARNING "modeflag: MODEFLAG_MIPC_STAND_IN is ignored: MODEFLAG_MIPC_LIBRARY names the platform's library")
+    endif()
+elseif(_modeflag_mipc_roots AND NOT MODEFLAG_MIPC_STAND_IN)
+    # Searched afresh at every configure, and kept out of the cache, so that
+    # a library added to or removed from the root, or another root, is
+    # followed. Only inside the root, whatever the toolchain file's mode:
+    # the same name among the build machine's libraries is not the device's.
+    # libmipc.so by its full name: a static libmipc.a is not what the device
+    # loads.
+    unset(_modeflag_mipc_in_root CACHE)
+    find_library(_modeflag_mipc_in_root NAMES libmipc.so ONLY_CMAKE_FIND_ROOT_PATH)
+    if(_modeflag_mipc_in_root)
+        set(MODEFLAG_MIPC_PLATFORM "${_modeflag_mipc_in_root}")
+        set(_modeflag_mipc_origin "the libmipc.so found in the target's root, ${_modeflag_mipc_in_root},")
+    endif()
+    unset(_modeflag_mipc_in_root CACHE)
+    unset(_modeflag_mipc_in_root)
+endif()
+
+if(NOT MODEFLAG_MIPC_PLATFORM)
+    add_subdirectory(mipc)
+    set(MODEFLAG_MIPC_SONAME libmipc.so)
+    # A build for a device: what the tool needs there is the platform's.
+    if(CMAKE_CROSSCOMPILING OR CMAKE_SYSROOT)
+        if(MODEFLAG_MIPC_STAND_IN)
+            set(_modeflag_why "MODEFLAG_MIPC_STAND_IN is ON")
+            set(_modeflag_remedy "set MODEFLAG_MIPC_STAND_IN=OFF to link the one in the target's root")
+        elseif(_modeflag_mipc_roots)
+            set(_modeflag_why "no libmipc.so in the target's root: ${_modeflag_mipc_roots_text}")
+            set(_modeflag_remedy "put it in the target's root (its usr/lib)")
+        else()
+            set(_modeflag_why "the target's root is not known: no CMAKE_SYSROOT or CMAKE_FIND_ROOT_PATH")
+            set(_modeflag_remedy "give the sysroot that holds it with -DCMAKE_SYSROOT")
+        endif()
+        message(WARNING
+            "modeflag: linking the stand-in libmipc.so built from mipc/ (${_modeflag_why}). "
+            "On the device the tool will need libmipc.so, its DT_NEEDED; a platform library of another "
+            "SONAME (libmipc.so.1, say) does not satisfy it, and the loader refuses the tool. Give the "
+            "platform's library with -DMODEFLAG_MIPC_LIBRARY=/path/to/libmipc.so, or ${_modeflag_remedy}.")
+    else()
+        message(STATUS "modeflag: linking the stand-in libmipc.so built from mipc/ (never installed)")
+    endif()
+    return()
+endif()
 
 function(_modeflag_platform_library_problem what)
-    message(FATAL_ERROR "MODEFLAG_MIPC_LIBRARY is ${MODEFLAG_MIPC_LIBRARY}: ${what}")
+    if(MODEFLAG_MIPC_LIBRARY)
+        set(remedy "")
+    else()
+        set(remedy " (name the platform's library with MODEFLAG_MIPC_LIBRARY, or set MODEFLAG_MIPC_STAND_IN=ON)")
+    endif()
+    message(FATAL_ERROR "${_modeflag_mipc_origin}: ${what}${remedy}")
 endfunction()
 
-if(NOT EXISTS "${MODEFLAG_MIPC_LIBRARY}")
+if(NOT EXISTS "${MODEFLAG_MIPC_PLATFORM}")
     _modeflag_platform_library_problem("no such file")
 endif()
-if(IS_DIRECTORY "${MODEFLAG_MIPC_LIBRARY}")
+if(IS_DIRECTORY "${MODEFLAG_MIPC_PLATFORM}")
     _modeflag_platform_library_problem("a folder, not the library file in it")
 endif()
-execute_process(COMMAND "${MODEFLAG_READELF}" -h -d -A "${MODEFLAG_MIPC_LIBRARY}" OUTPUT_VARIABLE _modeflag_elf
+execute_process(COMMAND "${MODEFLAG_READELF}" -h -d -A "${MODEFLAG_MIPC_PLATFORM}" OUTPUT_VARIABLE _modeflag_elf
                 ERROR_VARIABLE _modeflag_elf_error RESULT_VARIABLE _modeflag_result)
 if(NOT _modeflag_result EQUAL 0 OR NOT _modeflag_elf MATCHES "Type: +DYN")
     _modeflag_platform_library_problem("not a shared library (${MODEFLAG_READELF}: ${_modeflag_elf_error})")
@@ -57,20 +139,27 @@ elseif(_modeflag_found_machine MATCHES "ARM$|AArch64$" AND NOT CMAKE_SYSTEM_PROC
     _modeflag_platform_library_problem("built for ${_modeflag_found_machine}, the target is ${CMAKE_SYSTEM_PROCESSOR}")
 endif()
 
-get_filename_component(_modeflag_file_name "${MODEFLAG_MIPC_LIBRARY}" NAME)
+get_filename_component(_modeflag_file_name "${MODEFLAG_MIPC_PLATFORM}" NAME)
 if(_modeflag_elf MATCHES "\\(SONAME\\)[^\n]*\\[([^]\n]+)\\]")
     set(MODEFLAG_MIPC_SONAME "${CMAKE_MATCH_1}")
+    set(_modeflag_has_soname TRUE)
 elseif(_modeflag_file_name STREQUAL "libmipc.so")
     set(MODEFLAG_MIPC_SONAME libmipc.so)
+    set(_modeflag_has_soname FALSE)
 else()
     _modeflag_platform_library_problem("it has no SONAME, so the tool would need it by this path; name it libmipc.so")
 endif()
 
 add_library(modeflag_mipc SHARED IMPORTED)
-set_target_properties(modeflag_mipc PROPERTIES IMPORTED_LOCATION "${MODEFLAG_MIPC_LIBRARY}")
-# A file named libmipc.so is linked as -lmipc, so that a library without a
-# SONAME is needed as libmipc.so, not by its path.
-if(_modeflag_file_name STREQUAL "libmipc.so")
+set_target_properties(modeflag_mipc PROPERTIES IMPORTED_LOCATION "${MODEFLAG_MIPC_PLATFORM}")
+# A libmipc.so without a SONAME is linked as -lmipc, so that the tool needs
+# it as libmipc.so, not by its path.
+if(NOT _modeflag_has_soname)
     set_target_properties(modeflag_mipc PROPERTIES IMPORTED_NO_SONAME TRUE)
 endif()
-message(STATUS "modeflag: linking the platform's libmipc.so: ${MODEFLAG_MIPC_LIBRARY} (SONAME ${MODEFLAG_MIPC_SONAME})")
+if(MODEFLAG_MIPC_LIBRARY)
+    message(STATUS "modeflag: linking the platform's libmipc.so: ${MODEFLAG_MIPC_PLATFORM} (SONAME ${MODEFLAG_MIPC_SONAME})")
+else()
+    message(STATUS "modeflag: linking the platform's libmipc.so found in the target's root: ${MODEFLAG_MIPC_PLATFORM} "
+                   "(SONAME ${MODEFLAG_MIPC_SONAME}); MODEFLAG_MIPC_LIBRARY names another, MODEFLAG_MIPC_STAND_IN=ON takes the stand-in")
+endif()
