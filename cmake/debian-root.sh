@@ -8,7 +8,9 @@
 #
 # usage: debian-root.sh SUITE SET [CACHE_DIR]
 #   SUITE      bullseye (Debian 11) or bookworm (Debian 12)
-#   SET        armhf or armel: a target root; cmake: that release's CMake;
+#   SET        armhf or armel: a target root; musl-armhf (bookworm): a
+#              target root of musl's C library for armhf, with the kernel's
+#              headers; cmake: that release's CMake;
 #              kernel: that release's armhf kernel for qemu's virt board
 #              (linux-image-armmp) and busybox-static, for booted systems;
 #              qemu (bookworm): qemu-user-static for this machine
@@ -48,6 +50,12 @@ case $suite/$arch in
 bullseye/armhf | bookworm/armhf | bookworm/armel)
     packages=(libc6 libc6-dev linux-libc-dev libgcc-s1)
     index_arch=$arch
+    ;;
+bookworm/musl-armhf)
+    # musl-dev's headers include the kernel's (linux/, asm/), which it
+    # does not hold.
+    packages=(musl musl-dev linux-libc-dev)
+    index_arch=armhf
     ;;
 bullseye/armel)
     packages=(libc6-armel-cross libc6-dev-armel-cross linux-libc-dev-armel-cross libgcc-s1-armel-cross)

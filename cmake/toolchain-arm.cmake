@@ -1,6 +1,10 @@
 # What the ARM toolchain files share; they set MODEFLAG_TARGET_TRIPLE,
 # MODEFLAG_TARGET_ARCH (the Debian architecture), MODEFLAG_TARGET_LOADER,
-# MODEFLAG_TARGET_CPU_DEFAULT and MODEFLAG_TARGET_ABI_FLAGS first.
+# MODEFLAG_TARGET_CPU_DEFAULT and MODEFLAG_TARGET_ABI_FLAGS first. One for a
+# C library that the compiler was not built for also sets
+# MODEFLAG_TARGET_ROOT_SET (the root debian-root.sh makes; default: the
+# architecture's glibc) and defines modeflag_confine_to_libc_sysroot(), which
+# takes the place of modeflag_confine_to_sysroot().
 #
 # By default the build is pinned to the C library of an older Debian release
 # (MODEFLAG_TARGET_RELEASE, bullseye: glibc 2.31), fetched once into
@@ -48,14 +52,22 @@ set(CMAKE_SYSROOT "" CACHE PATH "Sysroot to build against; empty: the pinned Deb
 # (This file is read more than once; the cache holds what was given.)
 set(MODEFLAG_SYSROOT_PINNED FALSE)
 if("$CACHE{CMAKE_SYSROOT}" STREQUAL "" AND MODEFLAG_TARGET_RELEASE)
-    modeflag_target_root(${MODEFLAG_TARGET_RELEASE} ${MODEFLAG_TARGET_ARCH} _modeflag_pinned_root)
+    if(NOT MODEFLAG_TARGET_ROOT_SET)
+        set(MODEFLAG_TARGET_ROOT_SET ${MODEFLAG_TARGET_ARCH})
+    endif()
+    modeflag_target_root(${MODEFLAG_TARGET_RELEASE} ${MODEFLAG_TARGET_ROOT_SET} _modeflag_pinned_root)
     set(CMAKE_SYSROOT "${_modeflag_pinned_root}")
     set(MODEFLAG_SYSROOT_PINNED TRUE)
 endif()
 
 if(CMAKE_SYSROOT)
-    modeflag_confine_to_sysroot("${CMAKE_CXX_COMPILER}" "${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_TRIPLE}
-                                "${MODEFLAG_TARGET_FLAGS}")
+    if(COMMAND modeflag_confine_to_libc_sysroot)
+        modeflag_confine_to_libc_sysroot("${CMAKE_CXX_COMPILER}" "${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_TRIPLE}
+                                         "${MODEFLAG_TARGET_FLAGS}")
+    else()
+        modeflag_confine_to_sysroot("${CMAKE_CXX_COMPILER}" "${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_TRIPLE}
+                                    "${MODEFLAG_TARGET_FLAGS}")
+    endif()
     modeflag_loader_root("${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_LOADER} _modeflag_loader_root)
     # The sysroot's headers are named in the debug information as the device
     # has them, so that where the root is kept does not change the binary.
