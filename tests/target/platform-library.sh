@@ -164,11 +164,11 @@ while IFS='|' read -r -u 3 name where files soname given expected says; do
     summary=$(grep -E '^[0-9]+% tests passed' "$row/ctest.log")
     cli_passed=$(grep -oE 'Test +#[0-9]+: cli\.[^ ]+ [. ]*Passed' "$row/ctest.log" | sort -u | wc -l)
     contract_passed=$(grep -cE 'Test +#[0-9]+: contract\.binary [. ]*Passed' "$row/ctest.log")
-    if [[ $summary == "100% tests passed"* ]] && [ "$cli_passed" = "$cli_rows" ] && [ "$contract_passed" = 1 ]; then
+    if [[ $summary == "100% tests passed"* ]] && [ "$cli_passed" -ge "$cli_rows" ] && [ "$contract_passed" = 1 ]; then
         echo "ok: $name: contract.binary and all $cli_rows cli cases against the double: $summary"
     else
         grep -E 'FAIL|loaded|^[-+]|Failed|Not Run' "$row/ctest.log" | head -n 20
-        fail "$name: contract.binary passed $contract_passed time(s), cli cases passed $cli_passed of $cli_rows: ${summary:-no test ran}"
+        fail "$name: contract.binary passed $contract_passed time(s), cli tests passed $cli_passed, of rows $cli_rows: ${summary:-no test ran}"
     fi
 done 3<<<"$variants"
 

@@ -24,6 +24,9 @@ fail() {
     failures=$((failures + 1))
 }
 
+# shellcheck source=/dev/null
+. "$MODEFLAG_TARGET_FACTS"
+
 sysroot="$work/vendor sdk/sysroot"
 mkdir -p "$(dirname "$sysroot")"
 cp -a "$given_sysroot" "$sysroot"
@@ -43,7 +46,9 @@ build() {
         return 1
     }
     floor=$(bash "$(dirname "$0")/glibc-floor.sh" "$work/build $name/modeflag")
-    if [ "$floor" = 2.4 ]; then
+    if [ "$target_libc_versions" != yes ]; then
+        echo "ok: $name: built (no GLIBC floor: the target's $target_libc versions no symbols)"
+    elif [ "$floor" = 2.4 ]; then
         echo "ok: $name: GLIBC floor GLIBC_2.4"
     else
         fail "$name: GLIBC floor GLIBC_$floor, expected GLIBC_2.4 from $sysroot"
@@ -102,7 +107,7 @@ fi
 
 # The SDK's tools, named by its own prefix as an SDK's are (for Debian's
 # compilers, which the wrappers call, with what keeps them to the sysroot).
-if [[ $(basename "$compiler") = *-g++ ]]; then
+if [[ $(basename "$compiler") = *-g++ ]] && [ "$target_libc_versions" = yes ]; then
     mkdir "$work/sdk"
     for tool in gcc g++ objcopy strip readelf; do
         flags=()
@@ -123,6 +128,6 @@ if [[ $(basename "$compiler") = *-g++ ]]; then
         fi
     fi
 else
-    echo "skipped: sdk-compiler (the compiler, $(basename "$compiler"), is not a cross gcc to wrap)"
+    echo "not run: sdk-compiler (the compiler, $(basename "$compiler"), is not a glibc cross gcc to wrap)"
 fi
 [ "$failures" = 0 ]
