@@ -43,20 +43,9 @@ trap 'rm -rf "$work"' EXIT
 }
 deb=$work/package/modeflag_${version}_$arch.deb
 
-# The examples of the man page's EXAMPLES section, as written: the literal
-# block after the paragraph that begins with the given words.
+# The examples of the man page's EXAMPLES section, as written.
 example() { # FIRST_WORDS OUTPUT
-    awk -v lead="$1" '
-        index($0, lead) == 1 { found = 1; next }
-        found && /^\.Bd -literal/ { inside = 1; next }
-        inside && /^\.Ed/ { exit }
-        inside { print }
-    ' "$man_page" >"$2"
-    [ -s "$2" ] || { echo "no example after \"$1\" in $man_page"; exit 1; }
-    if grep -q '\\' "$2"; then
-        echo "the example after \"$1\" has roff escapes; write it so that it reads as it runs"
-        exit 1
-    fi
+    sh "$here/../doc/example.sh" "$man_page" "$1" >"$2" || exit 1
 }
 
 start=$SECONDS
