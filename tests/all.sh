@@ -38,6 +38,7 @@ requirements=(
     llvm-readelf llvm
     make make
     strace strace
+    gpg gpg
 )
 if [[ " $suites " = *" boot "* ]]; then
     requirements+=(
