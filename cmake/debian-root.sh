@@ -129,8 +129,10 @@ done >"$state/etc/apt/sources.list"
 export APT_CONFIG=$state/apt.conf
 
 echo "fetching the $suite $arch root from $mirror (${suites[*]}): ${packages[*]}" >&2
-apt-get -q update >"$work/apt.log" 2>&1 && grep -q "^Package: ${packages[0]}\$" "$state"/var/lib/apt/lists/*_Packages 2>/dev/null || {
+LC_ALL=C apt-get -q update >"$work/apt.log" 2>&1 && grep -q "^Package: ${packages[0]}\$" "$state"/var/lib/apt/lists/*_Packages 2>/dev/null || {
     sed 's/^/  /' "$work/apt.log" >&2
+    grep -Eq 'is not signed|NO_PUBKEY|EXPKEYSIG|BADSIG|REVKEYSIG' "$work/apt.log" &&
+        fail "refused $mirror: its package lists are not signed by a key of $keyring"
     fail "cannot read the $suite $arch package lists from $mirror (no network, or the archive lacks them)"
 }
 for meta in ${resolve[@]+"${resolve[@]}"}; do

@@ -47,6 +47,7 @@ requirements=(
     llvm-readelf llvm
     make make
     strace strace
+    gpg gpg
 )
 if [[ " $suites " = *" boot "* ]]; then
     requirements+=(

@@ -1,0 +1,128 @@
+#!/bin/bash
+# The root maker takes packages only from an archive whose signature the
+# machine's Debian keyring verifies. A local mirror (file://) that is
+# unsigned, or signed with a key of nobody's, is refused with a message, and
+# nothing is left in the root cache. The mirror itself is sound: a copy of
+# the maker that does not ask for the signature (trusted=yes) makes its
+# root, so a refusal is the signature's and nothing else's.
+#
+# usage: archive-trust.sh CASE ROOT_MAKER
+#   CASE  unsigned, foreign-key or sound-mirror
+
+set -u
+case=$1 maker=$2
+export LC_ALL=C
+for command in apt-get dpkg-deb sha256sum; do
+    command -v $command >/dev/null || {
+        echo "skipped: no $command here"
+        exit 77
+    }
+done
+if [ "$case" = foreign-key ] && ! command -v gpg >/dev/null; then
+    echo "skipped: no gpg here to sign the mirror with"
+    exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $case: $*"
+    failures=$((failures + 1))
+}
+
+# A mirror of the musl-armhf root's three packages, each a one-file .deb,
+# for both suites the maker reads.
+suite=bookworm set=musl-armhf
+mirror=$work/mirror
+mkdir -p "$mirror/pool"
+for package in musl musl-dev linux-libc-dev; do
+    tree=$work/tree/$package
+    mkdir -p "$tree/DEBIAN" "$tree/usr/include"
+    echo "/* $package */" >"$tree/usr/include/$package.h"
+    printf '%s\n' "Package: $package" "Version: 1.0" "Architecture: armhf" \
+        "Maintainer: Nobody <nobody@invalid>" "Description: $package, one file" >"$tree/DEBIAN/control"
+    dpkg-deb --root-owner-group -b "$tree" "$mirror/pool/${package}_1.0_armhf.deb" >/dev/null || {
+        fail "cannot make the mirror's $package package"
+        exit 1
+    }
+done
+for dist in $suite $suite-updates; do
+    lists=$mirror/dists/$dist/main/binary-armhf
+    mkdir -p "$lists"
+    : >"$lists/Packages"
+    if [ $dist = $suite ]; then
+        for deb in "$mirror"/pool/*.deb; do
+            dpkg-deb -f "$deb"
+            echo "Filename: pool/${deb##*/}"
+            echo "Size: $(stat -c %s "$deb")"
+            echo "SHA256: $(sha256sum "$deb" | cut -d' ' -f1)"
+            echo
+        done >"$lists/Packages"
+    fi
+    {
+        echo "Suite: $dist"
+        echo "Codename: $dist"
+        echo "Date: $(date -Ru)"
+        echo "Architectures: armhf"
+        echo "Components: main"
+        echo "SHA256:"
+        echo " $(sha256sum "$lists/Packages" | cut -d' ' -f1) $(stat -c %s "$lists/Packages") main/binary-armhf/Packages"
+    } >"$mirror/dists/$dist/Release"
+done
+
+if [ "$case" = foreign-key ]; then
+    export GNUPGHOME=$work/gnupg
+    mkdir -m 0700 "$GNUPGHOME"
+    trap 'gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$work"' EXIT
+    signed=true
+    gpg -q --batch --passphrase '' --quick-gen-key 'Throwaway <throwaway@invalid>' ed25519 sign never 2>/dev/null ||
+        signed=false
+    for dist in $suite $suite-updates; do
+        release=$mirror/dists/$dist/Release
+        $signed && gpg -q --batch --clearsign -o "${release%/*}/InRelease" "$release" &&
+            gpg -q --batch -abs -o "$release.gpg" "$release" || signed=false
+    done
+    $signed || {
+        fail "cannot sign the mirror with a throwaway key"
+        exit 1
+    }
+fi
+
+maker_used=$maker
+if [ "$case" = sound-mirror ]; then
+    maker_used=$work/trusting-root.sh
+    sed 's/signed-by=\$keyring/trusted=yes/' "$maker" >"$maker_used"
+    if cmp -s "$maker" "$maker_used"; then
+        fail "no signed-by=\$keyring in $maker to take out; this check must learn how the maker asks apt for the signature"
+        exit 1
+    fi
+fi
+cache=$work/cache
+MODEFLAG_DEBIAN_MIRROR=file://$mirror bash "$maker_used" $suite $set "$cache" >"$work/out" 2>"$work/err"
+status=$?
+
+if [ "$case" = sound-mirror ]; then
+    root=$(cat "$work/out")
+    if [ $status -ne 0 ] || [ ! -e "$root/.packages" ]; then
+        fail "with its signature not asked for, the mirror made no root (status $status); the refusals prove nothing"
+        sed 's/^/  /' "$work/err"
+    elif [ "$(cut -d' ' -f1 "$root/.packages" | tr '\n' ' ')" != "linux-libc-dev musl musl-dev " ]; then
+        fail "the root holds other packages: $(tr '\n' ' ' <"$root/.packages")"
+    fi
+else
+    if [ $status -eq 0 ]; then
+        fail "a root was made from an archive the keyring does not verify: $(cat "$work/out")"
+    fi
+    if [ -s "$work/out" ]; then
+        fail "a root's folder was printed: $(cat "$work/out")"
+    fi
+    left=$(ls -A "$cache" 2>/dev/null)
+    if [ -n "$left" ]; then
+        fail "left in the root cache: $left"
+    fi
+    grep -q '^debian-root.sh: .*not signed by a key of ' "$work/err" ||
+        fail "no message of the maker's own that the signature failed"
+    [ $failures -eq 0 ] || sed 's/^/  /' "$work/err"
+fi
+[ $failures -eq 0 ] && echo "$case: passed"
+[ $failures -eq 0 ]
