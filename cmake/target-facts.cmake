@@ -58,13 +58,7 @@ if(NOT MODEFLAG_FACTS_SYSROOT AND MODEFLAG_TARGET_IS_ARM AND CMAKE_LIBRARY_ARCHI
 endif()
 
 # The compiler as the integrator gave it, told the target and the sysroot.
-set(_modeflag_probe_compiler ${CMAKE_CXX_COMPILER})
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_CXX_COMPILER_TARGET)
-    list(APPEND _modeflag_probe_compiler --target=${CMAKE_CXX_COMPILER_TARGET})
-endif()
-if(CMAKE_SYSROOT)
-    list(APPEND _modeflag_probe_compiler "--sysroot=${CMAKE_SYSROOT}")
-endif()
+set(_modeflag_probe_compiler ${CMAKE_CXX_COMPILER} ${MODEFLAG_TARGET_DRIVER_FLAGS})
 set(_modeflag_probe_flags ${_modeflag_default_cpu_words} ${_modeflag_abi_words} ${_modeflag_compiler_words}
                           ${_modeflag_cxx_flag_words} ${MODEFLAG_TOOLCHAIN_COMPILE_OPTIONS} ${MODEFLAG_TOOL_COMPILE_OPTIONS})
 file(WRITE "${_modeflag_facts_dir}/probe.cpp" "#include <stdio.h>\nint main(void) { return puts(\"\") < 0; }\n")

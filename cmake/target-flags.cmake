@@ -62,16 +62,19 @@ target_link_options(modeflag_target_flags INTERFACE ${_modeflag_cpu_flags} ${_mo
 # The compiler as the targets run it, for what configure and the tests run
 # outside CMake's own rules (probes, -print-* questions, a test's library):
 # its command and flags, clang's --target, the sysroot, and the flags above.
-separate_arguments(_modeflag_given_words UNIX_COMMAND "${CMAKE_CXX_COMPILER_ARG1} ${CMAKE_CXX_FLAGS}")
-set(MODEFLAG_TARGET_COMPILER ${CMAKE_CXX_COMPILER} ${_modeflag_given_words})
+# MODEFLAG_TARGET_DRIVER_FLAGS tell the compiler the target and the
+# sysroot, as CMake does after the integrator's flags.
+set(MODEFLAG_TARGET_DRIVER_FLAGS)
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_CXX_COMPILER_TARGET)
-    list(APPEND MODEFLAG_TARGET_COMPILER --target=${CMAKE_CXX_COMPILER_TARGET})
+    list(APPEND MODEFLAG_TARGET_DRIVER_FLAGS --target=${CMAKE_CXX_COMPILER_TARGET})
 endif()
 if(CMAKE_SYSROOT)
-    list(APPEND MODEFLAG_TARGET_COMPILER "--sysroot=${CMAKE_SYSROOT}")
+    list(APPEND MODEFLAG_TARGET_DRIVER_FLAGS "--sysroot=${CMAKE_SYSROOT}")
 endif()
-list(APPEND MODEFLAG_TARGET_COMPILER ${_modeflag_cpu_flags} ${_modeflag_abi_flags} ${MODEFLAG_TOOLCHAIN_COMPILE_OPTIONS}
-     ${MODEFLAG_TOOLCHAIN_LINK_OPTIONS})
+separate_arguments(_modeflag_given_words UNIX_COMMAND "${CMAKE_CXX_COMPILER_ARG1} ${CMAKE_CXX_FLAGS}")
+set(MODEFLAG_TARGET_COMPILER ${CMAKE_CXX_COMPILER} ${_modeflag_given_words} ${MODEFLAG_TARGET_DRIVER_FLAGS}
+    ${_modeflag_cpu_flags} ${_modeflag_abi_flags} ${MODEFLAG_TOOLCHAIN_COMPILE_OPTIONS}
+    ${MODEFLAG_TOOLCHAIN_LINK_OPTIONS})
 
 # What code the compiler makes, asked of the compiler (a vendor's triple
 # does not always tell: hard-float EABI compilers named *-gnueabi exist):
