@@ -1,4 +1,6 @@
 #!/bin/sh
-# A test that cannot run for this build: says why, and is reported as skipped.
+# A test that this build cannot have, decided at configure time from the
+# target: says why, and is reported as skipped wherever it runs (a skip at
+# run time goes through lib.sh's skip instead).
 echo "skipped: $*"
 exit 77

@@ -7,6 +7,7 @@
 # usage: driver-fails.sh TOOL DOUBLE_DIR STAND_IN_DIR|- [EMULATOR...]
 
 set -u
+. "$(dirname "$0")/../lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 tool=$1 double_dir=$2 stand_in_dir=$3
 shift 3
@@ -15,20 +16,12 @@ usage='Error Usage .\nPlease give me modeflag "s" or "c"\n'
 # The tool as the driver runs it, with a message on stderr first.
 noisy=(bash -c 'echo "a message on stderr" >&2; exec "$@"' noisy "${emulator[@]}")
 
-failures=0
 # expect_failure WHAT DOUBLE_DIR ARGUMENTS STDOUT_TO RESULT STATUS STDOUT CALLS [EMULATOR...]
 expect_failure() {
-    local what=$1 doubles=$2 output status
+    local what=$1 doubles=$2
     shift 2
-    output=$(bash "$here/run-case.sh" "wrong-$what" "$1" "$2" "$3" "$4" "$5" "$6" "$tool" "$doubles" "${@:7}" 2>&1)
-    status=$?
-    if [ "$status" != 0 ] && grep -q "^FAIL: wrong-$what: .*$what" <<<"$output"; then
-        echo "ok: wrong $what: the case fails (status $status)"
-    else
-        echo "FAIL: wrong $what: the driver must exit non-zero with a FAIL line naming it; status $status, and it printed:"
-        failures=$((failures + 1))
-    fi
-    sed 's/^/  | /' <<<"$output"
+    caught -m "wrong-$what: .*$what" "wrong $what" \
+        bash "$here/run-case.sh" "wrong-$what" "$1" "$2" "$3" "$4" "$5" "$6" "$tool" "$doubles" "${@:7}"
 }
 
 d=$double_dir e=(${emulator[@]+"${emulator[@]}"})
@@ -45,6 +38,5 @@ if [ "$stand_in_dir" != - ]; then
 fi
 # And the same driver passes the row as it should be.
 output=$(bash "$here/run-case.sh" right "" pipe 0 255 "$usage" - "$tool" "$d" "${emulator[@]}" 2>&1) ||
-    { echo "FAIL: the driver fails a right row:"; sed 's/^/  | /' <<<"$output"; failures=$((failures + 1)); }
-
-[ "$failures" = 0 ]
+    { fail "the driver fails a right row:"; quote <<<"$output"; }
+finish

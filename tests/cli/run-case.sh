@@ -7,18 +7,16 @@
 # usage: run-case.sh NAME ARGUMENTS STDOUT_TO RESULT STATUS STDOUT CALLS TOOL DOUBLE_DIR [EMULATOR...]
 
 set -u
+. "$(dirname "$0")/../lib.sh"
 name=$1 args=$2 stdout_to=$3 result=$4 status=$5 stdout=$6 calls=$7 tool=$8 double_dir=$9
 shift 9
 emulator=("$@")
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # The double records calls here. The stand-in library, if it were the one
 # loaded, would create its store folder instead.
 export LD_LIBRARY_PATH=$double_dir
 export MIPC_DOUBLE_LOG=$work/calls MIPC_DOUBLE_RESULT=$result
-export MIPC_STORE_DIR=$work/store TMPDIR=$work
+export MIPC_STORE_DIR=$work/store
 unset XDG_RUNTIME_DIR
 
 eval "set -- $args"
@@ -33,19 +31,12 @@ broken)
     exec 3<>"$work/pipe" 4>"$work/pipe" 3<&-
     env --default-signal=PIPE "${emulator[@]}" "$tool" "$@" <&- >&4 2>"$work/stderr"
     ;;
-*)
-    echo "FAIL: $name: unknown stdout target '$stdout_to'"
-    exit 1
-    ;;
+*) die "$name: unknown stdout target '$stdout_to'" ;;
 esac
 actual_status=$?
 
-failed=0
 check() { # what expected-file actual-file
-    if ! diff -u --label "expected $1" --label "actual $1" "$2" "$3"; then
-        echo "FAIL: $name: $1 is not as the row says"
-        failed=1
-    fi
+    diff -u --label "expected $1" --label "actual $1" "$2" "$3" || fail "$name: $1 is not as the row says"
 }
 
 if [ "$stdout_to" = pipe ]; then
@@ -58,9 +49,5 @@ check status <(echo "$status") <(echo "$actual_status")
 printf '%s' "${calls:+$calls$'\n'}" >"$work/expected-calls"
 touch "$work/calls"
 check calls "$work/expected-calls" "$work/calls"
-if [ -e "$work/store" ]; then
-    echo "FAIL: $name: the stand-in library was loaded, not the recording double in $double_dir"
-    failed=1
-fi
-
-exit $failed
+[ ! -e "$work/store" ] || fail "$name: the stand-in library was loaded, not the recording double in $double_dir"
+finish

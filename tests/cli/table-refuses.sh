@@ -6,12 +6,10 @@
 # usage: table-refuses.sh CMAKE CASE_TABLE_SCRIPT
 
 set -u
+. "$(dirname "$0")/../lib.sh"
 cmake=$1 script=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 good='set | s | pipe | 0 | 1 |  | 13 1 2 -1 1'
 
-failures=0
 # One malformed row a line: why it is refused, then the row.
 while IFS='>' read -r why row; do
     [ -n "$why" ] || continue
@@ -19,11 +17,10 @@ while IFS='>' read -r why row; do
     output=$("$cmake" -DTABLE="$work/table" -P "$script" 2>&1)
     status=$?
     if [ "$status" != 0 ] && grep -q "table:4: " <<<"$output" && grep -qxF "    $row" <<<"$output"; then
-        echo "ok: refused, $why: $row"
+        ok "refused, $why: $row"
     else
-        echo "FAIL: $why: the row \"$row\" was not refused by name (status $status):"
-        sed 's/^/  | /' <<<"$output"
-        failures=$((failures + 1))
+        fail "$why: the row \"$row\" was not refused by name (status $status):"
+        quote <<<"$output"
     fi
 done <<'ROWS'
 a capital letter>Set-Upper | S | pipe | 0 | 1 |  | -
@@ -40,6 +37,5 @@ ROWS
 
 printf '# a table\n%s\n\n  # a comment\nclear | c | pipe | 0 | 1 |  | 13 1 2 -1 0\n' "$good" >"$work/table"
 names=$("$cmake" -DTABLE="$work/table" -P "$script" 2>&1)
-[ "$names" = "set;clear" ] || { echo "FAIL: a well-formed table was read as '$names', not 'set;clear'"; failures=$((failures + 1)); }
-
-[ "$failures" = 0 ]
+[ "$names" = "set;clear" ] || fail "a well-formed table was read as '$names', not 'set;clear'"
+finish
