@@ -5,7 +5,7 @@
 #
 # Called by the build's modeflag_demo target with TOOL, the stand-in's
 # LIBRARY_DIR and, in a cross build, EMULATOR. The store's folder is found
-# as the stand-in finds it (mipc/store.cpp).
+# as the stand-in finds it (stand-in/store.cpp).
 
 cmake_policy(VERSION 3.18)
 

@@ -1,6 +1,6 @@
 # The libmipc.so the tool links against: the platform's, the one
 # MODEFLAG_MIPC_LIBRARY names or else the one in the target's root, or the
-# stand-in built from mipc/ when there is none (or MODEFLAG_MIPC_STAND_IN
+# stand-in built from stand-in/ when there is none (or MODEFLAG_MIPC_STAND_IN
 # asks for it).
 #
 # Sets MODEFLAG_MIPC_PLATFORM (the platform library's file; empty: the
@@ -16,7 +16,7 @@
 set(MODEFLAG_MIPC_LIBRARY "" CACHE FILEPATH
     "The platform's libmipc.so to link against; empty: the one in the target's root (CMAKE_SYSROOT, CMAKE_FIND_ROOT_PATH), else the stand-in")
 option(MODEFLAG_MIPC_STAND_IN
-       "Link the stand-in libmipc.so built from mipc/ even where the target's root holds the platform's" OFF)
+       "Link the stand-in libmipc.so built from stand-in/ even where the target's root holds the platform's" OFF)
 
 # The target's root: a sysroot, or a cross build's find root. A native
 # build without a sysroot has none, and the build machine's own libraries
@@ -58,7 +58,7 @@ elseif(_modeflag_mipc_roots AND NOT MODEFLAG_MIPC_STAND_IN)
 endif()
 
 if(NOT MODEFLAG_MIPC_PLATFORM)
-    add_subdirectory(mipc)
+    add_subdirectory(stand-in)
     set(MODEFLAG_MIPC_SONAME libmipc.so)
     # A build for a device: what the tool needs there is the platform's.
     if(CMAKE_CROSSCOMPILING OR CMAKE_SYSROOT)
@@ -73,12 +73,12 @@ if(NOT MODEFLAG_MIPC_PLATFORM)
             set(_modeflag_remedy "give the sysroot that holds it with -DCMAKE_SYSROOT")
         endif()
         message(WARNING
-            "modeflag: linking the stand-in libmipc.so built from mipc/ (${_modeflag_why}). "
+            "modeflag: linking the stand-in libmipc.so built from stand-in/ (${_modeflag_why}). "
             "On the device the tool will need libmipc.so, its DT_NEEDED; a platform library of another "
             "SONAME (libmipc.so.1, say) does not satisfy it, and the loader refuses the tool. Give the "
             "platform's library with -DMODEFLAG_MIPC_LIBRARY=/path/to/libmipc.so, or ${_modeflag_remedy}.")
     else()
-        message(STATUS "modeflag: linking the stand-in libmipc.so built from mipc/ (never installed)")
+        message(STATUS "modeflag: linking the stand-in libmipc.so built from stand-in/ (never installed)")
     endif()
     return()
 endif()

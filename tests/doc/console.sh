@@ -36,7 +36,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/modeflag-console.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/build/host" "$work/run"
 ln -s "$tool" "$work/build/host/modeflag"
-ln -s "$library_dir" "$work/build/host/mipc"
+ln -s "$library_dir" "$work/build/host/stand-in"
 
 # Each command, then its output, as files command.N and expected.N.
 awk -v dir="$work" '

@@ -48,7 +48,7 @@ chmod +x "$work/sdk-c++"
 }
 
 failures=0
-for unwanted in tests bench mipc; do
+for unwanted in tests bench stand-in; do
     if [ -e "$work/build/$unwanted" ]; then
         echo "FAIL: $unwanted was configured in a build without tests"
         failures=$((failures + 1))

@@ -76,7 +76,7 @@ variants=$(sed -E 's/[[:space:]]*\|[[:space:]]*/|/g; s/^[[:space:]]+//; s/[[:spa
     no-soname       | sdk     | libmipc.so                                     | -            | library  | libmipc.so   | linking the platform's libmipc\.so: [^ ]*/sdk/libmipc\.so \(SONAME libmipc\.so\)
     no-soname-file  | sdk     | libmipc.so.1                                   | -            | library  | refused      | MODEFLAG_MIPC_LIBRARY is [^ ]*/sdk/libmipc\.so\.1: it has no SONAME
     in-sysroot      | sysroot | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | -        | libmipc.so.1 | found in the target's root: [^ ]*/vendor-sdk/sysroot/usr/lib/libmipc\.so \(SONAME libmipc\.so\.1\)
-    stand-in-forced | sysroot | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | stand-in | libmipc.so   | CMake Warning at [^ ]+ \(message\): modeflag: linking the stand-in libmipc\.so built from mipc/ \(MODEFLAG_MIPC_STAND_IN is ON\)\. On the device the tool will need libmipc\.so
+    stand-in-forced | sysroot | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | stand-in | libmipc.so   | CMake Warning at [^ ]+ \(message\): modeflag: linking the stand-in libmipc\.so built from stand-in/ \(MODEFLAG_MIPC_STAND_IN is ON\)\. On the device the tool will need libmipc\.so
     outside-root    | prefix  | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | -        | libmipc.so   | linking the stand-in libmipc\.so
 VARIANTS
 )
@@ -118,7 +118,7 @@ while IFS='|' read -r -u 3 name where files soname given expected says; do
     soname_flag=()
     [ "$soname" = - ] || soname_flag=("-Wl,-soname,$soname")
     "${compiler[@]}" -shared -fPIC -O2 -fno-exceptions -fno-rtti -Wl,--as-needed -I"$source_dir/src" \
-        "$source_dir/mipc/store.cpp" -o "$dir/$real" ${soname_flag[@]+"${soname_flag[@]}"} 2>"$row/library.log" || {
+        "$source_dir/stand-in/store.cpp" -o "$dir/$real" ${soname_flag[@]+"${soname_flag[@]}"} 2>"$row/library.log" || {
         cat "$row/library.log"
         fail "$name: the vendor's library could not be built"
         continue
