@@ -1,0 +1,52 @@
+#!/bin/bash
+# Which folder a write goes to, for each setting: the environment in, the
+# folder out. A setting that is empty or, for the two shared places, not an
+# absolute path is ignored and the next rule holds. The rows run in a root
+# of their own, whose /tmp is an empty file system: what is in it
+# afterwards is what was written, and nothing left in the machine's /tmp
+# (another user's mipc-<uid>, say) decides a row.
+
+set -u
+. "$(dirname "$0")/../lib.sh"
+. "$(dirname "$0")/harness.sh"
+in_own_root
+uid=$(id -u)
+w=/tmp/modeflag-folders
+
+write() { # name | umask | environment | folder written (relative to $w unless absolute)
+    local name=$1 mask=$2 environment=$3 folder=$4 written mode
+    rm -rf "$w" "/tmp/mipc-$uid"
+    mkdir -p "$w/cwd/run" "$w/cwd/tmp"
+    mkdir -m 700 "$w/run" "$w/tmp"
+    [[ $folder = /* ]] || folder=$w/$folder
+    (
+        cd "$w/cwd" && umask "$mask" &&
+            env -u MIPC_STORE_DIR -u XDG_RUNTIME_DIR -u TMPDIR $environment \
+                "${emulator[@]}" "$tool" s </dev/null >"$work/out" 2>&1
+    )
+    written=$(find /tmp -xdev -name "$item" | tr '\n' ' ')
+    [ "$written" = "$folder/$item " ] ||
+        fail "$name: $environment (umask $mask) wrote '$written', expected $folder/$item"
+    [ "$(cat "$folder/$item" 2>/dev/null)" = 1 ] || fail "$name: $folder/$item does not hold 1"
+    [ -s "$work/out" ] && fail "$name: modeflag s printed: $(cat "$work/out")"
+    mode=$(stat -c %a "$folder" 2>/dev/null)
+    [ "$mode" = 700 ] || fail "$name: $folder, made by the library under umask $mask, has mode $mode, expected 700"
+    passed "$name: $environment -> $folder"
+}
+table write <<ROWS
+    explicit          | 022 | MIPC_STORE_DIR=$w/explicit                                      | explicit
+    explicit-slash    | 022 | MIPC_STORE_DIR=$w/explicit/                                     | explicit
+    explicit-relative | 022 | MIPC_STORE_DIR=store                                            | cwd/store
+    explicit-first    | 022 | MIPC_STORE_DIR=$w/explicit XDG_RUNTIME_DIR=$w/run TMPDIR=$w/tmp | explicit
+    explicit-empty    | 022 | MIPC_STORE_DIR= XDG_RUNTIME_DIR=$w/run TMPDIR=$w/tmp            | run/mipc
+    runtime           | 022 | XDG_RUNTIME_DIR=$w/run TMPDIR=$w/tmp                            | run/mipc
+    runtime-umask     | 277 | XDG_RUNTIME_DIR=$w/run                                          | run/mipc
+    runtime-relative  | 022 | XDG_RUNTIME_DIR=run TMPDIR=$w/tmp                               | tmp/mipc-$uid
+    runtime-empty     | 022 | XDG_RUNTIME_DIR= TMPDIR=$w/tmp                                  | tmp/mipc-$uid
+    tmpdir            | 022 | TMPDIR=$w/tmp                                                   | tmp/mipc-$uid
+    tmpdir-umask      | 277 | TMPDIR=$w/tmp                                                   | tmp/mipc-$uid
+    tmpdir-relative   | 022 | TMPDIR=tmp                                                      | /tmp/mipc-$uid
+    tmpdir-empty      | 022 | TMPDIR=                                                         | /tmp/mipc-$uid
+    nothing-set       | 022 | MIPC_STORE_DIR=                                                 | /tmp/mipc-$uid
+ROWS
+finish

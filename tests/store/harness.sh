@@ -1,0 +1,136 @@
+# What the stand-in store's tests share, sourced after lib.sh by each
+# group's driver, which drives the built modeflag and a caller of the
+# library that prints the library's own result, both loading the stand-in:
+#
+#   GROUP.sh TOOL CALLER STAND_IN_DIR FAULTS [EMULATOR...]
+#
+# FAULTS is the faults library (faults.cpp), preloaded by the injected group.
+#
+# - table FUNCTION: the group's cases, one a row on stdin, each row
+#   "name | field | ..." (the blanks around a field do not count; blank
+#   lines and lines starting with "#" are not rows). FUNCTION is called with
+#   the fields of each row and must say how the case went: ok (passed WHAT
+#   does so if the row failed nothing), FAIL or skipped. A row that says
+#   nothing, having returned early, is a FAIL.
+# - run MODE, expect_item FOLDER VALUE, expect_empty FOLDER: checks of a
+#   write through modeflag and of what it left.
+# - in_own_root: the rest of the group in a root folder of its own, whose
+#   /tmp holds nothing but this test's own (own-root.sh).
+#
+# Every place the stand-in may choose by default is this test's own: TMPDIR
+# is $work (lib.sh), XDG_RUNTIME_DIR is $work/run and MIPC_STORE_DIR is unset.
+
+harness_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+tool=$1 caller=$2 stand_in_dir=$3 faults=$4
+shift 4
+emulator=("$@")
+item=13.1.2.-1
+temp_name_pattern="\\.13\\.1\\.2\\.-1\\.[0-9]+\\.[0-9a-f]{16}"
+
+export LD_LIBRARY_PATH=$stand_in_dir
+unset MIPC_STORE_DIR
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+# A writer's usual umask, under which an item is readable by every user
+# (a reader of the flag may run as another user than its writer).
+umask 022
+
+# Each verdict is counted, so that a row that gives none is caught.
+verdicts=0
+eval "lib_$(declare -f ok)"
+eval "lib_$(declare -f fail)"
+eval "lib_$(declare -f skip)"
+ok() {
+    verdicts=$((verdicts + 1))
+    lib_ok "$@"
+}
+fail() {
+    verdicts=$((verdicts + 1))
+    lib_fail "$@"
+}
+skip() {
+    verdicts=$((verdicts + 1))
+    lib_skip "$@"
+}
+
+# passed WHAT: ok WHAT, if the current row failed nothing.
+passed() {
+    [ "$failures" != "$row_failures" ] || ok "$*"
+}
+
+table() {
+    local function=$1 line rows=() fields i field
+    while IFS= read -r line; do
+        [[ $line =~ ^[[:space:]]*(#.*)?$ ]] || rows+=("$line")
+    done
+    [ ${#rows[@]} -gt 0 ] || die "the table of $function has no rows"
+    # The rows are read first: a case may read its standard input.
+    for line in "${rows[@]}"; do
+        IFS='|' read -ra fields <<<"$line"
+        for i in "${!fields[@]}"; do
+            field=${fields[i]}
+            field=${field#"${field%%[![:space:]]*}"}
+            fields[i]=${field%"${field##*[![:space:]]}"}
+        done
+        verdicts=0 row_failures=$failures
+        "$function" "${fields[@]}" </dev/null
+        [ "$verdicts" -gt 0 ] || fail "${fields[0]}: the row said nothing of how it went"
+    done
+}
+
+# Runs modeflag with one argument; it must print nothing and exit with 1.
+run() {
+    local status
+    "${emulator[@]}" "$tool" "$1" </dev/null >"$work/out" 2>&1
+    status=$?
+    [ "$status" = 1 ] || fail "modeflag $1: exit status $status, expected 1"
+    [ -s "$work/out" ] && fail "modeflag $1 printed: $(cat "$work/out")"
+    return 0
+}
+
+# expect_item FOLDER VALUE: FOLDER holds the item with that value and nothing else.
+expect_item() {
+    local listing mode
+    listing=$(ls -A "$1" 2>&1)
+    [ "$listing" = "$item" ] || fail "$1 holds '$listing', expected only $item"
+    [ "$(cat "$1/$item" 2>&1)" = "$2" ] || fail "$1/$item holds '$(cat "$1/$item" 2>&1)', expected $2"
+    [ "$(od -An -c "$1/$item" | tr -d ' ')" = "$2\n" ] || fail "$1/$item is not '$2' and a newline"
+    mode=$(stat -c %a "$1/$item" 2>&1)
+    [ "$mode" = 644 ] || fail "$1/$item has mode $mode, expected 644 (readable by every user) under umask 022"
+}
+
+# expect_empty FOLDER: the tool left nothing in FOLDER.
+expect_empty() {
+    [ -z "$(ls -A "$1" 2>&1)" ] || fail "$1 should be empty, holds: $(ls -A "$1" 2>&1)"
+}
+
+# Runs this group again, chrooted into $work/root in a mount namespace of
+# its own (as root, or as root of a user namespace of this user's, whose
+# mounts it may make), and exits with its verdict; its needs were met
+# here, and a chroot could not make a user namespace again. The programs,
+# its drivers and $work stay where they are. The test declares REQUIRES
+# namespaces.
+in_own_root() {
+    [ -z "${MODEFLAG_STORE_OWN_ROOT:-}" ] || return 0
+    local how=-m keep=("$work" "$harness_dir/.." "$tool" "$caller" "$stand_in_dir" "$faults") argument status
+    [ "$(id -u)" = 0 ] || how=-rm
+    for argument in ${emulator[@]+"${emulator[@]}"}; do
+        [[ $argument = /* ]] && [ -e "$argument" ] && keep+=("$argument")
+    done
+    unshare $how bash "$harness_dir/own-root.sh" "$work/root" "${keep[@]}" -- \
+        env MODEFLAG_STORE_OWN_ROOT=1 MODEFLAG_TEST_REQUIRES= TMPDIR="$work" bash "$0" "$tool" "$caller" "$stand_in_dir" "$faults" \
+        ${emulator[@]+"${emulator[@]}"}
+    status=$?
+    case $status in
+    0 | 1 | 77) exit $status ;;
+    *) die "the group in a root of its own ended with status $status" ;;
+    esac
+}
+
+# The folder that "/" names for a target program: under qemu-user with a
+# root given (-L), the root.
+target_slash=/
+for ((i = 0; i + 1 < ${#emulator[@]}; i++)); do
+    [ "${emulator[i]}" = -L ] && target_slash=$(cd "${emulator[i + 1]}" && pwd -P)
+done
+unset i
