@@ -51,6 +51,7 @@ write() { # name | MIPC_STORE_DIR, set in the folder /NAME | the store's folder 
             renamed = 1; step("rename it over the item"); next
         }
         renamed && index($0, "fsync(" dir ") = 0") == 1 { step("sync the folder"); next }
+        /^(fsync|mkdir(at)?)\(/ { print "  (no step) " $0 }
         END {
             if (missing != "") print "FAIL: the temporary file was created without" missing
             for (i = 1; i <= steps; i++) seen = seen (i > 1 ? ", " : "") order[i]
@@ -59,6 +60,7 @@ write() { # name | MIPC_STORE_DIR, set in the folder /NAME | the store's folder 
     steps=$(sed -n 's/^order: //p' "$work/order.$name")
     if [ "$steps" != "$expected" ]; then
         quote <"$work/order.$name"
+        diff -u --label expected --label actual <(sed 's/, /\n/g' <<<"$expected") <(sed 's/, /\n/g' <<<"$steps")
         fail "$name: MIPC_STORE_DIR=$setting: a write's system calls are not in this order: $expected"
     fi
     while IFS= read -r line; do
