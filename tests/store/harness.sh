@@ -118,7 +118,7 @@ in_own_root() {
         [[ $argument = /* ]] && [ -e "$argument" ] && keep+=("$argument")
     done
     unshare $how bash "$harness_dir/own-root.sh" "$work/root" "${keep[@]}" -- \
-        env MODEFLAG_STORE_OWN_ROOT=1 MODEFLAG_TEST_REQUIRES= TMPDIR="$work" bash "$0" "$tool" "$caller" "$stand_in_dir" "$faults" \
+        env MODEFLAG_STORE_OWN_ROOT=1 MODEFLAG_TEST_REQUIRES= TMPDIR="$work" bash "$harness_dir/${0##*/}" "$tool" "$caller" "$stand_in_dir" "$faults" \
         ${emulator[@]+"${emulator[@]}"}
     status=$?
     case $status in
