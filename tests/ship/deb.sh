@@ -36,7 +36,7 @@ expect_field() {
 
 mkdir "$out/root"
 dpkg-deb -x "$deb" "$out/root"
-floor=$(bash "$here/../target/glibc-floor.sh" "$out/root/usr/bin/modeflag")
+floor=$(bash "$here/../../cmake/elf-facts.sh" "$out/root/usr/bin/modeflag" glibc_required)
 expect_field Package modeflag
 expect_field Version "$version"
 expect_field Architecture "$arch"
