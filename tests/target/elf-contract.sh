@@ -9,7 +9,7 @@
 #
 # usage: elf-contract.sh [--facts FILE] [--arch ARCH] [--no-run-path] [--stand-in LIB]
 #                        [--needed "LIB..."] [--glibc-ceiling X.Y] [--object FILE]...
-#                        [--pinned-fpu FPU] [--expect-reject REGEX]... TOOL
+#                        [--pinned-fpu=FPU] [--expect-reject REGEX]... TOOL
 # --facts: default MODEFLAG_TARGET_FACTS from the environment.
 # --arch: the Debian architecture the binary must be for (default: the
 #   target's); armhf and armel get the ARM checks.
@@ -40,7 +40,7 @@ while [ $# -gt 1 ]; do
     --needed) needed_expected=$2 && shift ;;
     --glibc-ceiling) ceiling=$2 && shift ;;
     --object) objects+=("$2") && shift ;;
-    --pinned-fpu) pinned_fpu=$2 pin_given=1 && shift ;;
+    --pinned-fpu=*) pinned_fpu=${1#*=} pin_given=1 ;;
     --expect-reject) rejects+=("$2") && shift ;;
     *) break ;;
     esac
