@@ -1,19 +1,14 @@
 # modeflag_newest_glibc_version(READELF FILE OUT_VAR): sets OUT_VAR to the
-# newest GLIBC_ symbol version that FILE names, as X.Y (0 if it names none):
-# for a program, the newest C library it requires; for a libc.so.6, the
-# newest it provides.
+# newest GLIBC_ symbol version that the program FILE requires, as X.Y (0 if
+# it requires none), as the one ELF reader reads it.
+include("${CMAKE_CURRENT_LIST_DIR}/elf-facts.cmake")
 function(modeflag_newest_glibc_version readelf file out_var)
-    execute_process(COMMAND "${readelf}" -VW "${file}" OUTPUT_VARIABLE symbol_versions RESULT_VARIABLE result)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "cannot read the symbol versions of ${file}")
+    modeflag_elf_facts("${readelf}" "${file}" facts_)
+    if(facts_error)
+        message(FATAL_ERROR "cannot read the symbol versions of ${file}: ${facts_error}")
     endif()
-    string(REGEX MATCHALL "Name: GLIBC_[0-9.]+" versions "${symbol_versions}")
-    set(newest 0)
-    foreach(version IN LISTS versions)
-        string(REPLACE "Name: GLIBC_" "" version "${version}")
-        if(version VERSION_GREATER newest)
-            set(newest "${version}")
-        endif()
-    endforeach()
-    set(${out_var} "${newest}" PARENT_SCOPE)
+    if(facts_glibc_required STREQUAL "")
+        set(facts_glibc_required 0)
+    endif()
+    set(${out_var} "${facts_glibc_required}" PARENT_SCOPE)
 endfunction()

@@ -8,7 +8,9 @@
 # staged root filesystem, or cpack's staging folder, which makes usr/ before
 # the install runs) every folder below DESTDIR, as a system's usr/, usr/bin
 # and usr/share/man must be; without DESTDIR only the folders this install
-# made, leaving the system's own as they are.
+# made, leaving the system's own as they are. A folder is there if stat
+# finds it: CMake's EXISTS asks access(R_OK), which says no for a folder
+# the installing user may enter but not list.
 
 # Before the component's files: note the folders on the way to DIR whose
 # mode is to be set. Further arguments (EXCLUDE_FROM_ALL) go to install().
@@ -20,13 +22,13 @@ function(modeflag_install_note_new_dirs component dir)
         endif()
         string(REPLACE \"/\" \";\" parts \"\${dir}\")
         set(path \"\$ENV{DESTDIR}\")
-        if(NOT path STREQUAL \"\" AND NOT EXISTS \"\${path}\")
+        if(NOT path STREQUAL \"\" AND NOT IS_DIRECTORY \"\${path}\" AND NOT IS_SYMLINK \"\${path}\")
             list(APPEND modeflag_new_dirs_${component} \"\${path}\")
         endif()
         foreach(part IN LISTS parts)
             if(part)
                 set(path \"\${path}/\${part}\")
-                if(NOT \"\$ENV{DESTDIR}\" STREQUAL \"\" OR NOT EXISTS \"\${path}\")
+                if(NOT \"\$ENV{DESTDIR}\" STREQUAL \"\" OR (NOT IS_DIRECTORY \"\${path}\" AND NOT IS_SYMLINK \"\${path}\"))
                     list(APPEND modeflag_new_dirs_${component} \"\${path}\")
                 endif()
             endif()

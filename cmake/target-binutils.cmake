@@ -55,10 +55,16 @@ if(NOT MODEFLAG_OBJCOPY)
     modeflag_target_tool(objcopy _modeflag_objcopy --remove-section=.comment IN OUT)
     set(MODEFLAG_OBJCOPY "${_modeflag_objcopy}" CACHE FILEPATH "objcopy for the target's code; empty: found at configure time" FORCE)
 endif()
-if(MODEFLAG_OBJCOPY)
-    add_custom_command(TARGET modeflag_tool POST_BUILD
-                       COMMAND "${MODEFLAG_OBJCOPY}" --remove-section=.comment $<TARGET_FILE:modeflag_tool> VERBATIM)
-else()
+# modeflag_remove_comment(TARGET): the step, for the tool and for the
+# test fixtures built as the tool is.
+function(modeflag_remove_comment target)
+    if(MODEFLAG_OBJCOPY)
+        add_custom_command(TARGET ${target} POST_BUILD
+                           COMMAND "${MODEFLAG_OBJCOPY}" --remove-section=.comment $<TARGET_FILE:${target}> VERBATIM)
+    endif()
+endfunction()
+modeflag_remove_comment(modeflag_tool)
+if(NOT MODEFLAG_OBJCOPY)
     message(STATUS "modeflag: the tool keeps its .comment section (set MODEFLAG_OBJCOPY to remove it)")
 endif()
 set(MODEFLAG_STRIP "" CACHE FILEPATH "strip for the target's code; empty: found at configure time")

@@ -9,25 +9,24 @@
 # install's usr/bin/modeflag and usr/share/man/man1/modeflag.1.
 
 set -u
+. "$(dirname "$0")/../lib.sh"
 root=$1 arch=$2
 shift 2
 [ $# -gt 0 ] || set -- usr/bin/modeflag usr/share/man/man1/modeflag.1
-failed=0
 files=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort | tr '\n' ' ')
 expected=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
 if [ "$files" = "$expected" ]; then
-    echo "ok: installed $files"
+    ok "installed $files"
 else
-    echo "FAIL: installed '$files', expected '$expected'"
-    failed=1
+    fail "installed '$files', expected '$expected'"
 fi
 wrong_modes=$(cd "$root" && find usr \( -type d ! -perm 0755 \) -o \( -path usr/bin/modeflag ! -perm 0755 \) \
     -o \( -type f ! -path usr/bin/modeflag ! -perm 0644 \) | sort | xargs -r stat -c '%a %n' | tr '\n' ' ')
 if [ -z "$wrong_modes" ]; then
-    echo "ok: modes: folders and the tool 0755, other files 0644"
+    ok "modes: folders and the tool 0755, other files 0644"
 else
-    echo "FAIL: modes: $wrong_modes"
-    failed=1
+    fail "modes: $wrong_modes"
 fi
-bash "$(dirname "$0")/../target/elf-contract.sh" --no-run-path --arch "$arch" "$root/usr/bin/modeflag" || failed=1
-exit $failed
+bash "$(dirname "$0")/../target/elf-contract.sh" --no-run-path --arch "$arch" "$root/usr/bin/modeflag" ||
+    fail "the installed binary does not keep the contract"
+finish

@@ -7,54 +7,47 @@
 # usage: deb.sh CPACK BUILD_DIR ARCH VERSION
 
 set -u
+. "$(dirname "$0")/../lib.sh"
 cpack=$1 build=$2 arch=$3 version=$4
 here=$(dirname "$0")
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+out=$work/out
 
-(cd "$build" && umask 077 && "$cpack" -G DEB -B "$out" >"$out/cpack.log" 2>&1) || {
-    cat "$out/cpack.log"
-    exit 1
+(cd "$build" && umask 077 && "$cpack" -G DEB -B "$out" >"$work/cpack.log" 2>&1) || {
+    quote <"$work/cpack.log"
+    die "cpack failed"
 }
 deb=$out/modeflag_${version}_$arch.deb
-[ -f "$deb" ] || {
-    echo "FAIL: no $(basename "$deb"); cpack made: $(ls "$out")"
-    exit 1
-}
+[ -f "$deb" ] || die "no $(basename "$deb"); cpack made: $(ls "$out")"
 
-failures=0
 expect_field() {
     local value
     value=$(dpkg-deb -f "$deb" "$1")
     if [ "$value" = "$2" ]; then
-        echo "ok: $1: $value"
+        ok "$1: $value"
     else
-        echo "FAIL: $1: '$value', expected '$2'"
-        failures=$((failures + 1))
+        fail "$1: '$value', expected '$2'"
     fi
 }
 
-mkdir "$out/root"
-dpkg-deb -x "$deb" "$out/root"
-floor=$(bash "$here/../target/glibc-floor.sh" "$out/root/usr/bin/modeflag")
+mkdir "$work/root"
+dpkg-deb -x "$deb" "$work/root"
+floor=$(bash "$here/../../cmake/elf-facts.sh" "$work/root/usr/bin/modeflag" glibc_required)
 expect_field Package modeflag
 expect_field Version "$version"
 expect_field Architecture "$arch"
 expect_field Depends "libc6 (>= $floor)"
-bash "$here/check-rootfs.sh" "$out/root" "$arch" usr/bin/modeflag usr/share/man/man1/modeflag.1.gz \
-    usr/share/doc/modeflag/copyright usr/share/doc/modeflag/changelog.gz || failures=$((failures + 1))
+bash "$here/check-rootfs.sh" "$work/root" "$arch" usr/bin/modeflag usr/share/man/man1/modeflag.1.gz \
+    usr/share/doc/modeflag/copyright usr/share/doc/modeflag/changelog.gz || fail "check-rootfs.sh: the package's files"
 
 if ! command -v lintian >/dev/null; then
-    echo "FAIL: lintian is not installed (Debian package lintian)"
-    failures=$((failures + 1))
+    fail "lintian is not installed (Debian package lintian)"
 else
-    lintian --pedantic --display-info --display-experimental "$deb" 2>/dev/null >"$out/lintian"
-    sed 's/^/lintian: /' "$out/lintian"
-    if grep -q '^[EW]: ' "$out/lintian"; then
-        echo "FAIL: lintian reports errors or warnings"
-        failures=$((failures + 1))
+    lintian --pedantic --display-info --display-experimental "$deb" 2>/dev/null >"$work/lintian"
+    sed 's/^/lintian: /' "$work/lintian"
+    if grep -q '^[EW]: ' "$work/lintian"; then
+        fail "lintian reports errors or warnings"
     else
-        echo "ok: lintian --pedantic: no error or warning"
+        ok "lintian --pedantic: no error or warning"
     fi
 fi
-[ "$failures" = 0 ]
+finish

@@ -12,6 +12,7 @@
 # usage: embedded-build.sh CMAKE SOURCE_DIR MIPC_LIBRARY ARCH CMAKE_ARGUMENT... -- COMPILER_WORD...
 
 set -u
+. "$(dirname "$0")/../lib.sh"
 cmake=$1 source_dir=$2 mipc_library=$3 arch=$4
 shift 4
 arguments=()
@@ -21,8 +22,6 @@ while [ $# -gt 0 ] && [ "$1" != -- ]; do
 done
 shift
 here=$(dirname "$0")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 printf '#!/bin/sh\nexec' >"$work/sdk-c++"
 printf ' %q' "$@" >>"$work/sdk-c++"
@@ -42,21 +41,21 @@ chmod +x "$work/sdk-c++"
     >"$work/log" 2>&1 &&
     "$cmake" --build "$work/build" >>"$work/log" 2>&1 &&
     DESTDIR=$work/rootfs "$cmake" --install "$work/build" >>"$work/log" 2>&1 || {
-    cat "$work/log"
-    echo "FAIL: the build failed"
-    exit 1
+    quote <"$work/log"
+    die "the build failed"
 }
 
-failures=0
 for unwanted in tests bench stand-in; do
     if [ -e "$work/build/$unwanted" ]; then
-        echo "FAIL: $unwanted was configured in a build without tests"
-        failures=$((failures + 1))
+        fail "$unwanted was configured in a build without tests"
+    else
+        ok "no $unwanted in a build without tests"
     fi
 done
 if grep -q qemu "$work/build/CMakeCache.txt"; then
-    echo "FAIL: the build names qemu"
-    failures=$((failures + 1))
+    fail "the build names qemu"
+else
+    ok "the build does not name qemu"
 fi
-bash "$here/check-rootfs.sh" "$work/rootfs" "$arch" || failures=$((failures + 1))
-[ "$failures" = 0 ]
+bash "$here/check-rootfs.sh" "$work/rootfs" "$arch" || fail "check-rootfs.sh: the installed root filesystem"
+finish

@@ -1,14 +1,62 @@
 #!/bin/bash
-# A staged install into a root filesystem, as a CI job with umask 077 makes
-# it, stripped as for a device.
+# Installs as an integrator does, under umask 077, and checks what was put
+# into the root filesystem (check-rootfs.sh), one row each:
+#   staged  DESTDIR=ROOT --prefix /usr --strip, as a CI job makes a root
+#           filesystem;
+#   prefix  --prefix PARENT/usr without DESTDIR, by a user who owns PARENT
+#           (mode 0750) and the folder above it (0311: to be entered, not
+#           listed), which the install did not make: both keep their
+#           modes. As root, the user is nobody, with root's right to read and
+#           write files (the build folder's) but not to change the modes of
+#           folders it does not own: / and the folders above stay as they
+#           are whatever the install does.
 #
 # usage: install.sh CMAKE BUILD_DIR ARCH
 
 set -u
+. "$(dirname "$0")/../lib.sh"
 cmake=$1 build=$2 arch=$3
 here=$(dirname "$0")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
-(umask 077 && DESTDIR=$work/rootfs "$cmake" --install "$build" --prefix /usr --strip >/dev/null) || exit 1
-bash "$here/check-rootfs.sh" "$work/rootfs" "$arch"
+staged() {
+    (umask 077 && DESTDIR=$work/rootfs "$cmake" --install "$build" --prefix /usr --strip >"$work/staged.log" 2>&1) || {
+        quote <"$work/staged.log"
+        fail "staged: the install failed"
+        return
+    }
+    ok "staged: installed"
+    bash "$here/check-rootfs.sh" "$work/rootfs" "$arch" || fail "staged: check-rootfs.sh"
+}
+
+prefix() {
+    local top=$work/prefix/top as_user=()
+    mkdir -p "$top/parent"
+    if [ "$(id -u)" = 0 ]; then
+        chmod 0755 "$work" "$work/prefix"
+        chown nobody: "$top" "$top/parent"
+        as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --inh-caps=+dac_override
+            --ambient-caps=+dac_override)
+    fi
+    chmod 0750 "$top/parent"
+    chmod 0311 "$top"
+    (umask 077 && env -u DESTDIR "${as_user[@]}" "$cmake" --install "$build" --prefix "$top/parent/usr" \
+        >"$work/prefix.log" 2>&1) || {
+        quote <"$work/prefix.log"
+        fail "prefix: the install failed"
+        return
+    }
+    ok "prefix: installed${as_user[*]:+ as nobody}"
+    local modes
+    modes=$(stat -c '%a %n' "$top" "$top/parent" | sed "s|$work/prefix/||")
+    if [ "$modes" = "$(printf '311 top\n750 top/parent')" ]; then
+        ok "prefix: the folders above the prefix keep their modes (top 0311, top/parent 0750)"
+    else
+        fail "prefix: the install changed the modes of folders it did not make: $(tr '\n' ' ' <<<"$modes")"
+    fi
+    chmod 0755 "$top"
+    bash "$here/check-rootfs.sh" "$top/parent" "$arch" || fail "prefix: check-rootfs.sh"
+}
+
+staged
+prefix
+finish

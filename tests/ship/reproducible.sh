@@ -11,11 +11,10 @@
 # A CMAKE_ARGUMENT may name a file of the source tree as @SOURCE@/path.
 
 set -u
+. "$(dirname "$0")/../lib.sh"
 source_dir=$1 cmake=$2 cpack=$3 arch=$4 version=$5
 shift 5
 arguments=("$@")
-work=$(mktemp -d)
-trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 unset SOURCE_DATE_EPOCH
 
 second_umask=077
@@ -25,7 +24,6 @@ if [ "$(printf '%s\n' "$cpack_version" 3.19 | sort -V | head -1)" != 3.19 ]; the
     second_umask=022
 fi
 
-failures=0
 # package NAME UMASK: configures, builds and packages $work/NAME/src into
 # $work/NAME.deb.
 package() {
@@ -37,9 +35,8 @@ package() {
             "$cmake" --build "$work/$name/build" &&
             cd "$work/$name/build" && "$cpack" -G DEB -B "$work/$name/package"
     ) >"$work/$name.log" 2>&1 || {
-        cat "$work/$name.log"
-        echo "FAIL: $name: the build or cpack failed"
-        failures=$((failures + 1))
+        quote <"$work/$name.log"
+        fail "$name: the build or cpack failed"
         return 1
     }
     cp "$work/$name/package/modeflag_${version}_$arch.deb" "$work/$name.deb"
@@ -50,12 +47,11 @@ compare() {
     local a=$work/$1.deb b=$work/$2.deb
     (cd "$work" && sha256sum "$1.deb" "$2.deb")
     if cmp -s "$a" "$b"; then
-        echo "ok: $1 and $2 are the same bytes"
+        ok "$1 and $2 are the same bytes"
     else
-        echo "FAIL: $1 and $2 differ:"
+        fail "$1 and $2 differ:"
         diff <(dpkg-deb -c "$a") <(dpkg-deb -c "$b")
         diff <(ar tv "$a") <(ar tv "$b")
-        failures=$((failures + 1))
     fi
 }
 
@@ -74,7 +70,6 @@ copy_tree tarball-b --exclude=./.git && find "$work/tarball-b/src" -exec touch -
 if [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source_dir" && pwd -P)" ]; then
     copy_tree git-a && copy_tree git-b && package git-a 022 && sleep 1 && package git-b $second_umask && compare git-a git-b
 else
-    echo "skipped: the two clones (the source is not a git checkout)"
-    [ "$failures" = 0 ] && exit 77
+    skip "the two clones (the source is not a git checkout)"
 fi
-[ "$failures" = 0 ]
+finish

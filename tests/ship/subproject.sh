@@ -9,14 +9,12 @@
 # A CMAKE_ARGUMENT may name a file of the source tree as @SOURCE@/path.
 
 set -u
+. "$(dirname "$0")/../lib.sh"
 cmake=$1 source_dir=$2 mipc_library=$3 arch=$4
 shift 4
 arguments=("${@//@SOURCE@/$source_dir}")
 here=$(dirname "$0")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
-failures=0
 for variant in platform-library stand-in; do
     library_setting=()
     [ $variant = platform-library ] && library_setting=(-DMODEFLAG_MIPC_LIBRARY="$mipc_library")
@@ -25,24 +23,23 @@ for variant in platform-library stand-in; do
         -DPARENT_MIPC_LIBRARY="$mipc_library" "${library_setting[@]}" "${arguments[@]}" >"$work/log" 2>&1 &&
         "$cmake" --build "$build" >>"$work/log" 2>&1 &&
         DESTDIR=$work/$variant/rootfs "$cmake" --install "$build" --prefix /usr >>"$work/log" 2>&1 || {
-        cat "$work/log"
-        echo "FAIL: $variant: the parent project did not configure, build and install"
-        failures=$((failures + 1))
+        quote <"$work/log"
+        fail "$variant: the parent project did not configure, build and install"
         continue
     }
-    echo "ok: $variant: the parent project configured, built and installed"
+    ok "$variant: the parent project configured, built and installed"
     for unwanted in modeflag/tests modeflag/bench CPackConfig.cmake modeflag/CPackConfig.cmake; do
         if [ -e "$build/$unwanted" ]; then
-            echo "FAIL: $variant: $unwanted was made in a subproject build"
-            failures=$((failures + 1))
+            fail "$variant: $unwanted was made in a subproject build"
         fi
     done
     # CMake's own (CMAKE_, and internal ones starting with _) and the parent's aside.
     foreign=$(grep -vE '^(//|#|$|CMAKE_|_|MODEFLAG_|modeflag_|PARENT_|parent_)' "$build/CMakeCache.txt" | cut -d: -f1)
     if [ -n "$foreign" ]; then
-        echo "FAIL: $variant: cache settings not named for modeflag: $foreign"
-        failures=$((failures + 1))
+        fail "$variant: cache settings not named for modeflag: $foreign"
+    else
+        ok "$variant: every cache setting it adds is modeflag's"
     fi
-    bash "$here/check-rootfs.sh" "$work/$variant/rootfs" "$arch" || failures=$((failures + 1))
+    bash "$here/check-rootfs.sh" "$work/$variant/rootfs" "$arch" || fail "$variant: check-rootfs.sh"
 done
-[ "$failures" = 0 ]
+finish

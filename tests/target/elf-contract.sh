@@ -3,12 +3,13 @@
 # header and build attributes of the target, the libraries and symbols it
 # needs, the hardening, and the newest C library symbol version it requires.
 # What the target is comes from the facts configure read off it
-# (target-facts.sh, see cmake/target-facts.cmake), so the checks follow the
-# integrator's SDK: its loader, its C library, its FPU.
+# (target-facts.sh, see tests/target/target-facts.cmake), so the checks
+# follow the integrator's SDK: its loader, its C library, its FPU. Every fact
+# of a binary is read by cmake/elf-facts.sh, the one ELF reader.
 #
 # usage: elf-contract.sh [--facts FILE] [--arch ARCH] [--no-run-path] [--stand-in LIB]
 #                        [--needed "LIB..."] [--glibc-ceiling X.Y] [--object FILE]...
-#                        [--expect-reject REGEX]... TOOL
+#                        [--pinned-fpu=FPU] [--expect-reject REGEX]... TOOL
 # --facts: default MODEFLAG_TARGET_FACTS from the environment.
 # --arch: the Debian architecture the binary must be for (default: the
 #   target's); armhf and armel get the ARM checks.
@@ -18,12 +19,18 @@
 # --object: an object file of the tool, whose processor, FPU and instruction
 #   set are checked too (under lld the binary carries only its first
 #   input's attributes).
-# --expect-reject: a check of the checks. The binary is one they must
-#   reject: every REGEX must match a failed check, which is then printed as
-#   "rejected: ..." (not FAIL), and the run succeeds only if all matched.
+# --pinned-fpu: MODEFLAG_CONTRACT_FPU as the build was configured with it
+#   (empty: none), which the facts must have recorded: a pin that is not
+#   written would leave the FPU to whatever the compiler's default became.
+# --expect-reject: a check of the checks. The binary has one fault, which
+#   the checks matching the REGEXes must reject, and they alone: a failed
+#   check that matches one is "ok: caught: ...", any other failed check and
+#   any REGEX that matched none is a FAIL.
 
 set -u
+. "$(dirname "$0")/../lib.sh"
 facts_file=${MODEFLAG_TARGET_FACTS:-} arch= no_run_path= stand_in= needed_expected= ceiling= objects=() rejects=()
+pinned_fpu= pin_given=
 while [ $# -gt 1 ]; do
     case $1 in
     --facts) facts_file=$2 && shift ;;
@@ -33,52 +40,60 @@ while [ $# -gt 1 ]; do
     --needed) needed_expected=$2 && shift ;;
     --glibc-ceiling) ceiling=$2 && shift ;;
     --object) objects+=("$2") && shift ;;
+    --pinned-fpu=*) pinned_fpu=${1#*=} pin_given=1 ;;
     --expect-reject) rejects+=("$2") && shift ;;
     *) break ;;
     esac
     shift
 done
 tool=$1
-here=$(dirname "$0")
+reader=$(dirname "$0")/../../cmake/elf-facts.sh
 if [ -z "$facts_file" ] || [ ! -f "$facts_file" ]; then
-    echo "FAIL: no target facts (--facts or MODEFLAG_TARGET_FACTS: '$facts_file')"
-    exit 1
+    die "no target facts (--facts or MODEFLAG_TARGET_FACTS: '$facts_file')"
 fi
 # shellcheck source=/dev/null
 . "$facts_file"
 : "${arch:=$target_arch}" "${needed_expected:=$target_libc $target_mipc_soname}" "${ceiling:=$target_glibc_ceiling}"
 
-failures=0 rejected=()
+matched=()
 check() { # description, then a command that must succeed
-    local what=$1
+    local what=$1 i
     shift
     if "$@"; then
-        echo "ok: $what"
-    elif [ ${#rejects[@]} -gt 0 ]; then
-        echo "rejected: $what"
-        rejected+=("$what")
-        return 1
-    else
-        echo "FAIL: $what"
-        failures=$((failures + 1))
-        return 1
+        ok "$what"
+        return 0
     fi
+    for i in "${!rejects[@]}"; do
+        if grep -qE -- "${rejects[$i]}" <<<"$what"; then
+            ok "caught: $what"
+            matched[$i]=1
+            return 1
+        fi
+    done
+    if [ ${#rejects[@]} -gt 0 ]; then
+        fail "$what (a check this fixture must pass: its one fault is elsewhere)"
+    else
+        fail "$what"
+    fi
+    return 1
 }
 # facts FILE PREFIX: the ELF facts of FILE as variables PREFIX<key>.
 facts() {
     local key value
     while IFS='=' read -r key value; do
         printf -v "$2$key" '%s' "$value"
-    done < <(bash "$here/elf-facts.sh" "$1")
+    done < <(bash "$reader" "$1")
 }
 at_most() { [ "$(printf '%s\n' "$1" "$2" | sort -V | tail -1)" = "$2" ]; }
 sorted() { printf '%s\n' $1 | sort | tr '\n' ' ' | sed 's/ $//'; }
 
-[ -e "$tool" ] || {
-    echo "FAIL: no such file: $tool"
-    exit 1
-}
+[ -e "$tool" ] || die "no such file: $tool"
 facts "$tool" elf_
+
+if [ -n "$pin_given" ]; then
+    check "the facts' FPU pin is MODEFLAG_CONTRACT_FPU as configured, ${pinned_fpu:-none} (found: ${target_contract_fpu:-none})" \
+        [ "$target_contract_fpu" = "$pinned_fpu" ]
+fi
 
 # What each -mfpu= choice puts in Tag_FP_arch and Tag_Advanced_SIMD_arch.
 fpu_attributes() { # FPU: prints "FP_ARCH|SIMD_ARCH", empty where none
@@ -166,6 +181,9 @@ check "RELRO segment" [ "$elf_relro" = yes ]
 check "BIND_NOW" [ "$elf_bind_now" = yes ]
 check "non-executable stack (found: ${elf_stack:-no GNU_STACK})" [ "$elf_stack" = RW ]
 check "no text relocations" [ "$elf_textrel" = no ]
+if [ "${target_comment_removed:-}" = yes ]; then
+    check "no .comment section: the build removes the compiler's" [ "$elf_comment" = no ]
+fi
 if [ -n "$no_run_path" ]; then
     check "no RPATH or RUNPATH (found: ${elf_runpath:-none})" [ -z "$elf_runpath" ]
 fi
@@ -192,15 +210,7 @@ glibc_floor() { # NAME PREFIX
 glibc_floor "the tool" elf_
 [ -z "$stand_in" ] || glibc_floor "the stand-in" stand_in_
 
-if [ ${#rejects[@]} -gt 0 ]; then
-    for regex in "${rejects[@]}"; do
-        match=$(printf '%s\n' ${rejected[@]+"${rejected[@]}"} | grep -E -m1 -- "$regex")
-        if [ -n "$match" ]; then
-            echo "ok: rejected as it must be: $match"
-        else
-            echo "FAIL: not rejected: no failed check matches '$regex'"
-            failures=$((failures + 1))
-        fi
-    done
-fi
-[ "$failures" = 0 ]
+for i in "${!rejects[@]}"; do
+    [ -n "${matched[$i]:-}" ] || fail "not caught: no failed check matches '${rejects[$i]}'"
+done
+finish

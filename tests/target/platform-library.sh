@@ -152,7 +152,7 @@ while IFS='|' read -r -u 3 name where files soname given expected says; do
         grep -E -A 8 'modeflag: linking|CMake Warning' "$row/configure.log"
         fail "$name: configure does not say: $says"
     fi
-    needed=$("${READELF:-readelf}" -dW "$build/modeflag" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | tr '\n' ' ')
+    needed=$(bash "$(dirname "$0")/../../cmake/elf-facts.sh" "$build/modeflag" needed | tr ' ' '\n' | sort | tr '\n' ' ')
     needed_expected=$(printf '%s\n' "$libc_soname" "$expected" | sort | tr '\n' ' ')
     if [ "$needed" = "$needed_expected" ]; then
         echo "ok: $name ($files, SONAME $soname, $where, given: $given): DT_NEEDED $needed"

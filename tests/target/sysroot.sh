@@ -45,7 +45,7 @@ build() {
         fail "$name: the build failed"
         return 1
     }
-    floor=$(bash "$(dirname "$0")/glibc-floor.sh" "$work/build $name/modeflag")
+    floor=$(bash "$(dirname "$0")/../../cmake/elf-facts.sh" "$work/build $name/modeflag" glibc_required)
     if [ "$target_libc_versions" != yes ]; then
         echo "ok: $name: built (no GLIBC floor: the target's $target_libc versions no symbols)"
     elif [ "$floor" = 2.4 ]; then

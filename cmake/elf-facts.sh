@@ -13,13 +13,30 @@
 #   imports                       its undefined dynamic symbols, name@version
 #   cpu_arch cpu_name fp_arch simd_arch   the ARM build attributes
 #   isa                           thumb or arm: the instruction set of main, if in .symtab
+#   float_abi                     hard or soft, on ARM: e_flags' EF_ARM_ABI_FLOAT_HARD, or
+#                                 Tag_ABI_VFP_args (clang's objects carry it alone)
+#   comment                       yes if it has a .comment section
 #   linker                        lld if .comment says LLD made it
 #
-# usage: elf-facts.sh FILE
+# It is the one reader of ELF files: the build (the platform library's
+# check, the package's Depends), the target's facts and every check read
+# what it prints, so that no two of them can read a fact two ways.
+#
+# usage: elf-facts.sh FILE [KEY]
+# KEY: print that fact's value alone (status 2 if there is no such fact).
 
 set -u
-file=$1
+file=$1 key=${2:-}
 readelf=${READELF:-readelf}
+if [ -n "$key" ]; then
+    facts=$(bash "$0" "$file") || exit 1
+    grep -q "^$key=" <<<"$facts" || {
+        echo "elf-facts.sh: no fact '$key'" >&2
+        exit 2
+    }
+    sed -n "s/^$key=//p" <<<"$facts"
+    exit 0
+fi
 
 header=$("$readelf" -hW "$file") || exit 1
 segments=$("$readelf" -lW "$file" 2>/dev/null)
@@ -41,7 +58,8 @@ newest() { sed -n "s/.*$1 *GLIBC_\([0-9.]*\).*/\1/p" <<<"$versions" | sort -uV |
 echo "class=$(field Class)"
 echo "machine=$(field Machine)"
 echo "type=$(field Type | cut -d' ' -f1)"
-echo "flags=$(field Flags | grep -o '^0x[0-9a-fA-F]*')"
+flags=$(field Flags | grep -o '^0x[0-9a-fA-F]*')
+echo "flags=$flags"
 echo "interpreter=$(sed -n 's/.*Requesting program interpreter: \(.*\)\]$/\1/p' <<<"$segments")"
 echo "needed=$(dynamic_values NEEDED | sort | tr '\n' ' ' | sed 's/ $//')"
 echo "soname=$(dynamic_values SONAME)"
@@ -72,4 +90,12 @@ elif [ $((0x$main & 1)) = 1 ]; then
 else
     echo "isa=arm"
 fi
+if [ "$(field Machine)" != ARM ]; then
+    echo "float_abi="
+elif [ $((${flags:-0} & 0x400)) != 0 ] || grep -Eq 'VFP registers|AAPCS VFP' <<<"$(attribute ABI_VFP_args)"; then
+    echo "float_abi=hard"
+else
+    echo "float_abi=soft"
+fi
+echo "comment=$(yes_if ' \.comment( |$)' "$("$readelf" -SW "$file" 2>/dev/null)")"
 echo "linker=$("$readelf" -p .comment "$file" 2>/dev/null | grep -Eq 'Linker: (.* )?LLD ' && echo lld)"

@@ -3,7 +3,7 @@
 # which every check reads (the contract, the staged install, the package,
 # the device): a probe is compiled and linked with the compiler, its
 # arguments, the integrator's flags and the linker flags, and read with
-# tests/target/elf-facts.sh.
+# cmake/elf-facts.sh.
 #
 #   - the loader, the C library's SONAME and whether it versions its
 #     symbols: from the linked probe;
@@ -74,25 +74,16 @@ if(NOT _modeflag_compiled EQUAL 0 OR NOT _modeflag_linked EQUAL 0)
                         "what to expect of the binary:\n${_modeflag_probe_errors}")
 endif()
 
-# modeflag_elf_facts(FILE PREFIX): the facts of an ELF file as variables PREFIX<key>.
-function(modeflag_elf_facts file prefix)
-    execute_process(COMMAND bash "${PROJECT_SOURCE_DIR}/tests/target/elf-facts.sh" "${file}"
-                    OUTPUT_VARIABLE lines RESULT_VARIABLE result)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "modeflag: cannot read ${file} with ${MODEFLAG_READELF}")
+include(${PROJECT_SOURCE_DIR}/cmake/elf-facts.cmake)
+# modeflag_target_elf_facts(FILE PREFIX): the facts of an ELF file as variables PREFIX<key>.
+macro(modeflag_target_elf_facts file prefix)
+    modeflag_elf_facts("${MODEFLAG_READELF}" "${file}" ${prefix})
+    if(${prefix}error)
+        message(FATAL_ERROR "modeflag: cannot read ${file}: ${${prefix}error}")
     endif()
-    string(REGEX REPLACE "\n$" "" lines "${lines}")
-    string(REPLACE ";" "\\;" lines "${lines}")
-    string(REPLACE "\n" ";" lines "${lines}")
-    foreach(line IN LISTS lines)
-        if(line MATCHES "^([a-z_]+)=(.*)$")
-            set(${prefix}${CMAKE_MATCH_1} "${CMAKE_MATCH_2}" PARENT_SCOPE)
-        endif()
-    endforeach()
-endfunction()
-set(ENV{READELF} "${MODEFLAG_READELF}")
-modeflag_elf_facts("${_modeflag_facts_dir}/probe" _modeflag_probe_)
-modeflag_elf_facts("${_modeflag_facts_dir}/probe.o" _modeflag_object_)
+endmacro()
+modeflag_target_elf_facts("${_modeflag_facts_dir}/probe" _modeflag_probe_)
+modeflag_target_elf_facts("${_modeflag_facts_dir}/probe.o" _modeflag_object_)
 
 # The C library: whether it versions its symbols (glibc does, musl does
 # not), and the file of it where the device's loader would find it.
@@ -116,7 +107,7 @@ foreach(pattern IN ITEMS lib/${CMAKE_LIBRARY_ARCHITECTURE} lib/*-linux-* lib usr
 endforeach()
 set(_modeflag_libc_defined "")
 if(MODEFLAG_TARGET_LIBC_FILE)
-    modeflag_elf_facts("${MODEFLAG_TARGET_LIBC_FILE}" _modeflag_libc_)
+    modeflag_target_elf_facts("${MODEFLAG_TARGET_LIBC_FILE}" _modeflag_libc_)
     set(_modeflag_libc_defined "${_modeflag_libc_glibc_defined}")
 endif()
 set(MODEFLAG_GLIBC_CEILING "" CACHE STRING
@@ -140,7 +131,7 @@ if(NOT _modeflag_flags_shown)
 endif()
 
 # The facts, as shell assignments.
-set(_modeflag_facts "# What a binary for this target must be, read by configure (cmake/target-facts.cmake).\n")
+set(_modeflag_facts "# What a binary for this target must be, read by configure (tests/target/target-facts.cmake).\n")
 function(_modeflag_fact name value)
     string(REPLACE "'" "'\\''" value "${value}")
     set(_modeflag_facts "${_modeflag_facts}${name}='${value}'\n" PARENT_SCOPE)
@@ -161,6 +152,13 @@ _modeflag_fact(target_cpu_name "${_modeflag_object_cpu_name}")
 _modeflag_fact(target_isa "${_modeflag_object_isa}")
 _modeflag_fact(target_flags "${_modeflag_flags_shown}")
 _modeflag_fact(target_contract_fpu "${MODEFLAG_CONTRACT_FPU}")
+# The build removes the compiler's .comment where it found an objcopy
+# (cmake/target-binutils.cmake).
+if(MODEFLAG_OBJCOPY)
+    _modeflag_fact(target_comment_removed yes)
+else()
+    _modeflag_fact(target_comment_removed "")
+endif()
 _modeflag_fact(target_linker "${_modeflag_probe_linker}")
 _modeflag_fact(target_sysroot "${MODEFLAG_FACTS_SYSROOT}")
 set(MODEFLAG_TARGET_FACTS "${PROJECT_BINARY_DIR}/target-facts.sh")
