@@ -19,9 +19,10 @@ folder=$(realpath -m --relative-to="$source" "$build")
 case $folder in ../*) folder=$(realpath -m "$build") ;; esac
 expected=${shown//build\/host\//$folder/}
 
+item=$build/demo-store/13.1.2.-1
+rm -f "$item"
 "$cmake" --build "$build" --target "$target" >"$work/out" 2>&1
 status=$?
-item=$build/demo-store/13.1.2.-1
 if [ "$status" = 0 ] && grep -qxF "$expected" "$work/out" && [ "$(cat "$item" 2>/dev/null)" = 1 ]; then
     ok "cmake --build $folder --target $target: $expected"
 else
