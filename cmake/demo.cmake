@@ -13,13 +13,14 @@
 cmake_policy(VERSION 3.18)
 
 set(item "${STORE}/13.1.2.-1")
-set(shown "${item}")
+set(shown_store "${STORE}")
 if(SOURCE_DIR)
-    file(RELATIVE_PATH relative "${SOURCE_DIR}" "${item}")
+    file(RELATIVE_PATH relative "${SOURCE_DIR}" "${STORE}")
     if(NOT relative MATCHES "^\\.\\./")
-        set(shown "${relative}")
+        set(shown_store "${relative}")
     endif()
 endif()
+set(shown "${shown_store}/13.1.2.-1")
 
 # The item's inode number, or "none".
 function(inode_of path result)
@@ -60,4 +61,4 @@ else()
     set(found "${shown} holds ${value}, not 1")
 endif()
 message(FATAL_ERROR "modeflag s: exit status 1, but the flag was not written: ${found}.\n"
-                    "The stand-in could not write in ${STORE}: is it a folder you can write to, with room?")
+                    "The stand-in could not write in ${shown_store}: is it a folder you can write to, with room?")
