@@ -5,6 +5,16 @@
 # so it is the floor the binary really has.
 include("${CMAKE_CURRENT_LIST_DIR}/glibc-version.cmake")
 modeflag_newest_glibc_version("${MODEFLAG_READELF}" "${MODEFLAG_TOOL}" glibc_floor)
+# A tool that asks for no GLIBC_ version is built for another C library
+# (musl versions none of its symbols): its package would say libc6, dpkg
+# would install it, and the device's loader would not start it.
+if(CPACK_GENERATOR STREQUAL "DEB" AND glibc_floor STREQUAL "0")
+    execute_process(COMMAND "${MODEFLAG_READELF}" -lW "${MODEFLAG_TOOL}" OUTPUT_VARIABLE segments)
+    string(REGEX MATCH "program interpreter: ([^]]*)]" interpreter "${segments}")
+    message(FATAL_ERROR "no Debian package for a target whose C library is not glibc (${MODEFLAG_TOOL} "
+                        "needs no GLIBC_ symbol version; its loader is ${CMAKE_MATCH_1}): "
+                        "it would depend on libc6")
+endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= ${glibc_floor})")
 
 # Every time stamp in the package (ar members, tar entries) is the source's

@@ -1,30 +1,26 @@
-# Runs "modeflag s" on the stand-in store and says that the flag was written
-# only when this run's write is in the store: the item holds 1 and is a new
-# file (every write of the stand-in renames a new file over the item).
-# Otherwise it says what it found, and fails.
+# Runs "modeflag s" on a store of the demo's own and says that the flag was
+# written only when this run's write is in the store: the item holds 1 and
+# is a new file (every write of the stand-in renames a new file over the
+# item). Otherwise it says what it found, and fails.
 #
 # Called by the build's modeflag_demo target with TOOL, the stand-in's
-# LIBRARY_DIR and, in a cross build, EMULATOR. The store's folder is found
-# as the stand-in finds it (stand-in/store.cpp).
+# LIBRARY_DIR, STORE and, in a cross build, EMULATOR. STORE is handed to the
+# stand-in as MIPC_STORE_DIR, a folder it takes as it is: which folder a
+# store would be in otherwise, and which it refuses, is the stand-in's
+# concern alone, and the demo's result is the same for every user. Paths
+# under SOURCE_DIR are shown from there, the folder the presets run in.
 
 cmake_policy(VERSION 3.18)
 
-if(NOT "$ENV{MIPC_STORE_DIR}" STREQUAL "")
-    set(store "$ENV{MIPC_STORE_DIR}")
-    set(private_rule OFF) # a folder the user named is used as it is
-elseif("$ENV{XDG_RUNTIME_DIR}" MATCHES "^/")
-    set(store "$ENV{XDG_RUNTIME_DIR}/mipc")
-    set(private_rule ON)
-else()
-    set(tmp "$ENV{TMPDIR}")
-    if(NOT tmp MATCHES "^/")
-        set(tmp /tmp)
+set(item "${STORE}/13.1.2.-1")
+set(shown_store "${STORE}")
+if(SOURCE_DIR)
+    file(RELATIVE_PATH relative "${SOURCE_DIR}" "${STORE}")
+    if(NOT relative MATCHES "^\\.\\./")
+        set(shown_store "${relative}")
     endif()
-    execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
-    set(store "${tmp}/mipc-${uid}")
-    set(private_rule ON)
 endif()
-set(item "${store}/13.1.2.-1")
+set(shown "${shown_store}/13.1.2.-1")
 
 # The item's inode number, or "none".
 function(inode_of path result)
@@ -36,46 +32,9 @@ function(inode_of path result)
     set(${result} "${inode}" PARENT_SCOPE)
 endfunction()
 
-# Why the stand-in would not use the store's folder, or "" if it would.
-function(refusal result)
-    set(why "")
-    get_filename_component(parent "${store}" DIRECTORY)
-    if(NOT IS_DIRECTORY "${store}" AND NOT IS_DIRECTORY "${parent}")
-        set(why "${store} is not there, and cannot be made: ${parent} is not there either")
-    elseif(NOT IS_DIRECTORY "${store}")
-        set(why "${store} is not there, and could not be made")
-    elseif(private_rule)
-        execute_process(COMMAND ls -ldn "${store}" OUTPUT_VARIABLE listing)
-        string(REGEX MATCH "^.(...)(...)(...) +[0-9]+ +([0-9]+)" fields "${listing}")
-        set(permissions "${CMAKE_MATCH_1};${CMAKE_MATCH_2};${CMAKE_MATCH_3}")
-        set(owner "${CMAKE_MATCH_4}")
-        set(mode "")
-        set(octal_digits 000 001 010 011 100 101 110 111)
-        foreach(letters IN LISTS permissions)
-            string(REGEX REPLACE "[^-ST]" 1 bits "${letters}")
-            string(REGEX REPLACE "[-ST]" 0 bits "${bits}")
-            list(FIND octal_digits "${bits}" digit)
-            string(APPEND mode "${digit}")
-        endforeach()
-        execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
-        if(IS_SYMLINK "${store}")
-            set(why "it is a symbolic link")
-        elseif(NOT owner STREQUAL uid)
-            set(why "it belongs to user ${owner}, not to you (${uid})")
-        elseif(mode MATCHES "^.[2367]|^..[2367]")
-            set(why "it can be written by its group or others (mode ${mode})")
-        endif()
-        if(why)
-            string(CONCAT why "The stand-in refuses ${store}: ${why}. It takes that folder only if it"
-                              " is a real folder of your own that no one else can write: chmod 700 it,"
-                              " or remove it, or name a folder with MIPC_STORE_DIR")
-        endif()
-    endif()
-    set(${result} "${why}" PARENT_SCOPE)
-endfunction()
-
 inode_of("${item}" before)
 set(ENV{LD_LIBRARY_PATH} "${LIBRARY_DIR}")
+set(ENV{MIPC_STORE_DIR} "${STORE}")
 execute_process(COMMAND ${EMULATOR} ${TOOL} s RESULT_VARIABLE status ERROR_VARIABLE errors)
 if(NOT status STREQUAL "1" OR NOT errors STREQUAL "")
     message(FATAL_ERROR "modeflag s: exit status ${status} (a good run exits with 1)\n${errors}")
@@ -83,24 +42,23 @@ endif()
 
 inode_of("${item}" after)
 set(value "")
-if(EXISTS "${item}")
+if(EXISTS "${item}" AND NOT IS_DIRECTORY "${item}")
     file(READ "${item}" value)
     string(STRIP "${value}" value)
 endif()
 if(NOT after STREQUAL "none" AND NOT after STREQUAL before AND value STREQUAL "1")
-    message("modeflag s: exit status 1, and the flag was written: ${item} now holds 1")
+    message("modeflag s: exit status 1, and the flag was written: ${shown} now holds 1")
     return()
 endif()
 
 if(after STREQUAL "none")
-    set(found "${item} is not there")
+    set(found "${shown} is not there")
+elseif(IS_DIRECTORY "${item}")
+    set(found "${shown} is a folder")
 elseif(after STREQUAL before)
-    set(found "${item} still holds ${value}, from before this run")
+    set(found "${shown} still holds ${value}, from before this run")
 else()
-    set(found "${item} holds ${value}, not 1")
+    set(found "${shown} holds ${value}, not 1")
 endif()
-refusal(why)
-if(NOT why)
-    set(why "The stand-in could not write in ${store} (no room, or no permission?)")
-endif()
-message(FATAL_ERROR "modeflag s: exit status 1, but the flag was not written: ${found}.\n${why}.")
+message(FATAL_ERROR "modeflag s: exit status 1, but the flag was not written: ${found}.\n"
+                    "The stand-in could not write in ${shown_store}: is it a folder you can write to, with room?")

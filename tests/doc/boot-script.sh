@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/bin/bash
 # Runs the docs' boot script as written, under sh -e, against a stand-in
 # "modeflag" on PATH for each way a run can end, and checks that the script
 # goes on after a good run and stops, saying so on standard error, after
@@ -9,10 +9,9 @@
 #   the script is the literal block after the line of FILE that begins
 #   with FIRST_WORDS
 
+. "$(dirname "$0")/../lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/modeflag-boot-script.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-sh "$here/example.sh" "$1" "$2" >"$work/example" || exit 1
+sh "$here/example.sh" "$1" "$2" >"$work/example" 2>"$work/example.err" || die "$(cat "$work/example.err")"
 {
     cat "$work/example"
     echo 'echo reached >"$END"'
@@ -26,12 +25,6 @@ cat "$STUB/stderr" >&2
 exit "$(cat "$STUB/status")"
 STUB
 chmod 755 "$work/bin/modeflag"
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 # case | what modeflag prints on stdout | on stderr | its status | the script then
 while IFS='|' read -r name stdout stderr status expect; do
@@ -48,13 +41,13 @@ while IFS='|' read -r name stdout stderr status expect; do
     ended="$ended, stdout '$(cat "$work/out")', stderr '$(cat "$work/err")'"
     if [ "$expect" = "goes on" ]; then
         if [ "$ran" = 0 ] && [ -f "$work/end" ] && [ ! -s "$work/err" ] && [ ! -s "$work/out" ]; then
-            echo "ok: $name: the script goes on, silently"
+            ok "$name: the script goes on, silently"
         else
             fail "$name: the script should go on silently; $ended"
         fi
     elif [ "$ran" != 0 ] && [ ! -f "$work/end" ] && grep -q "($status)" "$work/err" &&
         grep -qF "$(head -n 1 "$work/stderr")" "$work/err"; then
-        echo "ok: $name: the script stops with status $ran: $(head -n 1 "$work/err")"
+        ok "$name: the script stops with status $ran: $(head -n 1 "$work/err")"
     else
         fail "$name: the script should stop, naming status $status and the tool's message on stderr; $ended"
     fi
@@ -64,5 +57,4 @@ loader refusal||modeflag: /lib/arm-linux-gnueabihf/libc.so.6: version `GLIBC_2.3
 library missing||modeflag: error while loading shared libraries: libmipc.so: cannot open shared object file: No such file or directory\n|127|stops
 usage|Error Usage .\nPlease give me modeflag "s" or "c"\n||255|stops
 CASES
-
-[ "$failures" = 0 ]
+finish

@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/bin/bash
 # Runs the commands of a document's console blocks as written and compares
 # what they print with what the document shows. A console block is a fence
 # opened with ```console: a line "$ COMMAND" is run with sh, from a folder
@@ -11,29 +11,22 @@
 #   the second form changes one output line of FILE's first block and
 #   must see the first form fail on it
 
+. "$(dirname "$0")/../lib.sh"
+
 if [ "$1" = --catches-a-change ]; then
     shift
-    changed=$(mktemp "${TMPDIR:-/tmp}/modeflag-console.XXXXXX") || exit 1
-    trap 'rm -f "$changed"' EXIT
     awk '
         /^```console$/ && !done { inside = 1 }
         inside && !done && !/^```/ && !/^\$ / { $0 = $0 " (changed)"; done = 1 }
         { print }
-    ' "$1" >"$changed"
-    output=$(sh "$0" "$changed" "$2" "$3")
-    status=$?
-    printf '%s\n' "$output" | sed 's/^FAIL: /caught: /'
-    if [ "$status" != 0 ] && printf '%s\n' "$output" | grep -q '^  -.* (changed)$'; then
-        echo "ok: a changed output line of $(basename "$1") fails the check"
-        exit 0
-    fi
-    echo "FAIL: $(basename "$1") with an output line changed passed the check"
-    exit 1
+    ' "$1" >"$work/$(basename "$1")"
+    cmp -s "$1" "$work/$(basename "$1")" && die "no output line to change in $1"
+    caught -m 'shown .* \(changed\)' "an output line of $(basename "$1") changed" \
+        bash "$0" "$work/$(basename "$1")" "$2" "$3"
+    finish
 fi
 
 file=$1 tool=$2 library_dir=$3
-work=$(mktemp -d "${TMPDIR:-/tmp}/modeflag-console.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/build/host" "$work/run"
 ln -s "$tool" "$work/build/host/modeflag"
 ln -s "$library_dir" "$work/build/host/stand-in"
@@ -45,23 +38,21 @@ awk -v dir="$work" '
     inside && /^\$ / { n++; print substr($0, 3) >(dir "/command." n); printf "" >(dir "/expected." n); next }
     inside && n { print >(dir "/expected." n) }
 ' "$file"
-[ -f "$work/command.1" ] || {
-    echo "FAIL: no console block in $file"
-    exit 1
-}
+[ -f "$work/command.1" ] || die "no console block in $file"
 
-failures=0 n=1
+n=1
 while [ -f "$work/command.$n" ]; do
     command=$(cat "$work/command.$n")
     (cd "$work" && env -u MIPC_STORE_DIR -u TMPDIR XDG_RUNTIME_DIR="$work/run" sh -c "$command") \
         >"$work/actual.$n" 2>&1
     if cmp -s "$work/expected.$n" "$work/actual.$n"; then
-        echo "ok: \$ $command"
+        ok "\$ $command"
     else
-        echo "FAIL: \$ $command: its output differs from what $(basename "$file") shows (- shown, + printed):"
-        diff -u "$work/expected.$n" "$work/actual.$n" | tail -n +3 | sed 's/^/  /'
-        failures=$((failures + 1))
+        diff -u "$work/expected.$n" "$work/actual.$n" | tail -n +3 >"$work/diff.$n"
+        fail "\$ $command: its output differs from what $(basename "$file") shows, first at: $(grep -m1 '^[-+]' "$work/diff.$n" |
+            sed 's/^-/shown /; s/^+/printed /') (- shown, + printed):"
+        sed 's/^/  /' "$work/diff.$n"
     fi
     n=$((n + 1))
 done
-[ "$failures" = 0 ]
+finish

@@ -1,80 +1,114 @@
-#!/bin/sh
-# The demo (cmake/demo.cmake, the build's modeflag_demo target) says the
-# flag was written only when this run's write is in the store, and fails
-# otherwise, naming what it found: a table of store folders, some of which
-# the stand-in refuses, each with the value the item held before.
+#!/bin/bash
+# The demo (cmake/demo.cmake, the build's modeflag_demo target) writes to a
+# store of its own, whatever the environment names, and says the flag was
+# written only when this run's write is in it; otherwise it fails, naming
+# what it found. Then a check of the check: demos with one fault each (one
+# that says "not written" and exits 0, one that says "written" whatever it
+# found, one that writes where the environment says) fail the table.
 #
-# usage: demo.sh CMAKE DEMO_SCRIPT TOOL LIBRARY_DIR EMULATOR
-#   as the modeflag_demo target runs it (EMULATOR empty on the host)
+# usage: demo.sh [--table] CMAKE DEMO_SCRIPT TOOL LIBRARY_DIR EMULATOR
+#   as the modeflag_demo target runs it (EMULATOR empty on the host);
+#   --table: the table alone, with no check of the check
 
+. "$(dirname "$0")/../lib.sh"
+table_only=
+if [ "$1" = --table ]; then
+    table_only=1
+    shift
+fi
 cmake=$1 demo=$2 tool=$3 library_dir=$4 emulator=$5
-work=$(mktemp -d "${TMPDIR:-/tmp}/modeflag-demo.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-uid=$(id -u)
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# case | the setting that names the folder | the folder's mode, "link" (a
-# link to a private folder), "absent" or "no parent" | the item's value
-# before | the library | what the demo must do | what its report must say
+# case | the demo's store before the run: absent, "no parent", "a file",
+# "item a folder", or the value its item holds | a store the environment
+# names instead | the library | what the demo must do | what it must say
 cases=0
-while IFS='|' read -r name setting mode before library expect words; do
+while IFS='|' read -r name before elsewhere library expect words; do
     [ -n "$name" ] || continue
     cases=$((cases + 1))
     case=$work/$cases
     mkdir "$case"
-    case $setting in
-    XDG_RUNTIME_DIR) base=$case/run folder=$case/run/mipc ;;
-    TMPDIR) base=$case/tmp folder=$case/tmp/mipc-$uid ;;
-    MIPC_STORE_DIR) base=$case/named folder=$case/named ;;
-    esac
-    [ "$mode" = "no parent" ] || mkdir -p "$(dirname "$folder")"
-    case $mode in
-    absent | "no parent") ;;
-    link)
-        mkdir -m 700 "$case/real"
-        ln -s "$case/real" "$folder"
+    store=$case/store
+    case $before in
+    absent) ;;
+    "no parent") store=$case/none/store ;;
+    "a file") echo 0 >"$store" ;;
+    "item a folder") mkdir -p "$store/13.1.2.-1" ;;
+    *)
+        mkdir "$store"
+        echo "$before" >"$store/13.1.2.-1"
         ;;
-    *) mkdir -p -m "$mode" "$folder" ;;
     esac
-    [ -z "$before" ] || echo "$before" >"$folder/13.1.2.-1"
+    # The store the environment names: MIPC_STORE_DIR a folder of its own,
+    # a default folder the stand-in refuses (mode 770), or else the
+    # default in TMPDIR, the case's own.
+    mkdir "$case/tmp"
+    other=$case/tmp/mipc-$(id -u)
+    setting=("TMPDIR=$case/tmp")
+    case $elsewhere in
+    MIPC_STORE_DIR)
+        other=$case/elsewhere
+        setting+=("MIPC_STORE_DIR=$other")
+        ;;
+    XDG_RUNTIME_DIR)
+        other=$case/run/mipc
+        mkdir -p -m 770 "$other"
+        setting+=("XDG_RUNTIME_DIR=$case/run")
+        ;;
+    esac
     case $library in
     stand-in) library=$library_dir ;;
     none) library=$case/no-library ;;
     esac
 
-    env -u MIPC_STORE_DIR -u XDG_RUNTIME_DIR -u TMPDIR "$setting=$base" \
-        "$cmake" -DTOOL="$tool" -DLIBRARY_DIR="$library" "-DEMULATOR=$emulator" -P "$demo" >"$case/out" 2>&1
+    env -u MIPC_STORE_DIR -u XDG_RUNTIME_DIR -u TMPDIR "${setting[@]}" \
+        "$cmake" -DTOOL="$tool" -DLIBRARY_DIR="$library" -DSTORE="$store" "-DEMULATOR=$emulator" -P "$demo" \
+        >"$case/out" 2>&1
     status=$?
+    words=${words//\$store/$store}
     report=$(tr '\n' ' ' <"$case/out" | tr -s ' ')
-    after=$(cat "$folder/13.1.2.-1" 2>/dev/null)
-    if [ "$expect" = passes ]; then
-        if [ "$status" = 0 ] && [ "$after" = 1 ] &&
-            grep -qF "the flag was written: $folder/13.1.2.-1 now holds 1" "$case/out"; then
-            echo "ok: $name: the demo passes: $report"
+    after=$(cat "$store/13.1.2.-1" 2>/dev/null)
+    if [ -e "$other/13.1.2.-1" ]; then
+        fail "$name: the demo wrote to the store the environment names, $other: $report"
+    elif [ "$expect" = passes ]; then
+        if [ "$status" = 0 ] && [ "$after" = 1 ] && ! grep -q "not written" "$case/out" &&
+            grep -qxF "modeflag s: exit status 1, and the flag was written: $store/13.1.2.-1 now holds 1" "$case/out"; then
+            ok "$name: the demo passes: $report"
         else
             fail "$name: the demo should pass, with the item holding 1; it ended with $status, the item holding '$after': $report"
         fi
-    elif [ "$status" != 0 ] && [ "$after" = "$before" ] && grep -q "not written\|exit status 127" "$case/out" &&
-        ! grep -q "the flag was written" "$case/out" && case $report in *"$words"*) true ;; *) false ;; esac; then
-        echo "ok: $name: the demo fails: $report"
+    elif [ "$status" != 0 ] && ! grep -q "the flag was written" "$case/out" &&
+        case $report in *"$words"*) true ;; *) false ;; esac; then
+        ok "$name: the demo fails: $report"
     else
-        fail "$name: the demo should fail, saying '$words', with the item still holding '$before'; it ended with $status, the item holding '$after': $report"
+        fail "$name: the demo should fail, saying '$words'; it ended with $status, the item holding '$after': $report"
     fi
 done <<'CASES'
-refused|XDG_RUNTIME_DIR|770|0|stand-in|fails|can be written by its group or others (mode 770)
-refused, holding 1 already|XDG_RUNTIME_DIR|770|1|stand-in|fails|still holds 1, from before this run
-refused in TMPDIR|TMPDIR|770|0|stand-in|fails|(mode 770)
-a link|TMPDIR|link|0|stand-in|fails|is a symbolic link
-its parent missing|XDG_RUNTIME_DIR|no parent||stand-in|fails|is not there, and cannot be made
-private, holding 1 already|XDG_RUNTIME_DIR|700|1|stand-in|passes|
-new|TMPDIR|absent||stand-in|passes|
-named, mode 770|MIPC_STORE_DIR|770|0|stand-in|passes|
-no library|XDG_RUNTIME_DIR|700|0|none|fails|exit status 127
+new store|absent||stand-in|passes|
+holding 1 already|1||stand-in|passes|
+holding 0|0||stand-in|passes|
+the environment names another store|0|MIPC_STORE_DIR|stand-in|passes|
+a refused folder in the environment|0|XDG_RUNTIME_DIR|stand-in|passes|
+its parent missing|no parent||stand-in|fails|not written: $store/13.1.2.-1 is not there.
+a file, not a folder|a file||stand-in|fails|not written: $store/13.1.2.-1 is not there.
+the item a folder|item a folder||stand-in|fails|not written: $store/13.1.2.-1 is a folder.
+holding 1, no library|1||none|fails|exit status 127
 CASES
+[ "$cases" -gt 0 ] || die "no cases read"
 
-[ "$failures" = 0 ]
+if [ -z "$table_only" ]; then
+    # mutant NAME SED_SCRIPT: the demo with one fault, as $work/NAME.cmake.
+    mutant() {
+        sed "$2" "$demo" >"$work/$1.cmake"
+        ! cmp -s "$demo" "$work/$1.cmake" || die "the fault '$1' is no longer in $demo: its text changed"
+    }
+    mutant silent-failure 's/^message(FATAL_ERROR "modeflag s: exit status 1, but/message("modeflag s: exit status 1, but/'
+    mutant always-written 's/^if(NOT after STREQUAL "none" AND NOT after STREQUAL before AND value STREQUAL "1")$/if(TRUE)/'
+    mutant environment-store '/^set(ENV{MIPC_STORE_DIR} /d'
+    caught -m 'the demo should fail' "a demo that says 'not written' and exits 0" \
+        bash "$0" --table "$cmake" "$work/silent-failure.cmake" "$tool" "$library_dir" "$emulator"
+    caught -m 'the demo should fail' "a demo that says 'written' whatever it found" \
+        bash "$0" --table "$cmake" "$work/always-written.cmake" "$tool" "$library_dir" "$emulator"
+    caught -m 'the environment names' "a demo that writes to the store the environment names" \
+        bash "$0" --table "$cmake" "$work/environment-store.cmake" "$tool" "$library_dir" "$emulator"
+fi
+finish
