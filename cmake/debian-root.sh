@@ -8,7 +8,8 @@
 #
 # usage: debian-root.sh SUITE SET [CACHE_DIR]
 #        debian-root.sh --cache-dir [CACHE_DIR]
-#   SUITE      bullseye (Debian 11) or bookworm (Debian 12)
+#   SUITE      a Debian release that cmake/targets.tab names (bullseye,
+#              Debian 11; bookworm, Debian 12)
 #   SET        a root set of cmake/targets.tab, or a Debian architecture one
 #              of its targets has: ARCH, that release's glibc for ARCH;
 #              musl-ARCH, musl's C library for ARCH, with the kernel's
@@ -111,16 +112,22 @@ fi
 suite=${1:?usage: debian-root.sh SUITE SET [CACHE_DIR]} arch=${2:?usage: debian-root.sh SUITE SET [CACHE_DIR]}
 cache=$(root_cache_dir "${3:-}")
 
-# The packages of each root, in one place. Debian 11 has no armel binary
-# packages; its Architecture: all *-armel-cross packages hold the same C
-# library, laid out under usr/arm-linux-gnueabi.
 undefined() {
     echo "debian-root.sh: no root is defined for $suite $arch${1:+: $1}" >&2
     exit 2
 }
+# The roots of targets are those of the table's releases and root sets (or
+# Debian architectures).
+known_sets=" $(modeflag_target_rows target | cut -f2,9 | tr '\t\n' '  ') "
+known_releases=" $(modeflag_target_rows target | cut -f10-12 | tr '\t\n' '  ') "
+[[ $suite != *" "* && $known_releases = *" $suite "* ]] || [ "$suite/$arch" = bullseye/cmake ] ||
+    [ "$suite/$arch" = bookworm/qemu ] || undefined "no target of $modeflag_targets_table names the release $suite"
+
+# The packages of each root, in one place. Debian 11 has no armel binary
+# packages; its Architecture: all *-armel-cross packages hold the same C
+# library, laid out under usr/arm-linux-gnueabi.
 resolve=() # metapackages to replace by the package they depend on
 only=()    # the files to keep, where a package holds much more
-known_sets=" $(modeflag_target_rows target | cut -f2,9 | tr '\t\n' '  ') "
 case $suite/$arch in
 bullseye/armel)
     packages=(libc6-armel-cross libc6-dev-armel-cross linux-libc-dev-armel-cross libgcc-s1-armel-cross)
@@ -132,7 +139,7 @@ bullseye/cmake)
     packages=(cmake cmake-data libjsoncpp24)
     index_arch=$(dpkg --print-architecture)
     ;;
-bullseye/kernel-*-* | bookworm/kernel-*-*)
+*/kernel-*-*)
     # The kernel's metapackage names the versioned package that holds it.
     flavour=${arch##*-} index_arch=${arch#kernel-} index_arch=${index_arch%-*}
     packages=(linux-image-$flavour busybox-static)
@@ -148,14 +155,14 @@ bookworm/qemu)
         only+=(usr/bin/$qemu-static usr/lib/binfmt.d/$qemu.conf) # of its 300 MB, what the targets need
     done
     ;;
-bullseye/musl-* | bookworm/musl-*)
+*/musl-*)
     [[ $known_sets = *" $arch "* ]] || undefined "no target of $modeflag_targets_table has it"
     # musl-dev's headers include the kernel's (linux/, asm/), which it
     # does not hold.
     packages=(musl musl-dev linux-libc-dev)
     index_arch=${arch#musl-}
     ;;
-bullseye/* | bookworm/*)
+*/*)
     [[ $known_sets = *" $arch "* ]] || undefined "no target of $modeflag_targets_table has it"
     packages=(libc6 libc6-dev linux-libc-dev libgcc-s1)
     index_arch=$arch

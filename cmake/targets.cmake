@@ -1,12 +1,12 @@
 # CMake's reader of cmake/targets.tab (which describes its fields).
 #
-# modeflag_target(NAME): the target row NAME, else the first row of Debian
-# architecture NAME, with its machine, as variables in the caller's scope:
-# MODEFLAG_TARGET_NAME, _ARCH, _TRIPLE, _PROCESSOR, _LOADER, _CPU_DEFAULT,
-# _ABI_FLAGS, _FPU, _ROOT_SET, _RELEASE_PINNED, _DEVICE_RELEASES,
-# _BOOT_RELEASES, _QEMU_USER, _QEMU_SYSTEM (lists where the field is one).
-# Stops configure if there is no such row; modeflag_target(NAME OPTIONAL)
-# sets MODEFLAG_TARGET_NAME empty instead.
+# modeflag_target(NAME [PREFIX PREFIX] [OPTIONAL]): the target row NAME,
+# else the first row of Debian architecture NAME, with its machine, as
+# variables in the caller's scope: PREFIX (default MODEFLAG_TARGET_) then
+# NAME, ARCH, TRIPLE, PROCESSOR, LOADER, CPU_DEFAULT, ABI_FLAGS, FPU,
+# ROOT_SET, RELEASE_PINNED, DEVICE_RELEASES, BOOT_RELEASES, QEMU_USER,
+# QEMU_SYSTEM (lists where the field is one). Stops configure if there is
+# no such row; with OPTIONAL, sets PREFIXNAME empty instead.
 
 set(MODEFLAG_TARGETS_TABLE "${CMAKE_CURRENT_LIST_DIR}/targets.tab")
 
@@ -42,6 +42,10 @@ macro(_modeflag_target_fields row)
 endmacro()
 
 function(modeflag_target name)
+    cmake_parse_arguments(PARSE_ARGV 1 option "OPTIONAL" "PREFIX" "")
+    if(NOT option_PREFIX)
+        set(option_PREFIX MODEFLAG_TARGET_)
+    endif()
     _modeflag_target_rows(target rows)
     set(found "")
     foreach(row IN LISTS rows)
@@ -57,8 +61,8 @@ function(modeflag_target name)
         endif()
     endforeach()
     if(NOT found)
-        if("OPTIONAL" IN_LIST ARGN)
-            set(MODEFLAG_TARGET_NAME "" PARENT_SCOPE)
+        if(option_OPTIONAL)
+            set(${option_PREFIX}NAME "" PARENT_SCOPE)
             return()
         endif()
         message(FATAL_ERROR "No target ${name} in ${MODEFLAG_TARGETS_TABLE}")
@@ -82,6 +86,6 @@ function(modeflag_target name)
         if(field MATCHES "RELEASES$")
             separate_arguments(${field} UNIX_COMMAND "${${field}}")
         endif()
-        set(MODEFLAG_TARGET_${field} "${${field}}" PARENT_SCOPE)
+        set(${option_PREFIX}${field} "${${field}}" PARENT_SCOPE)
     endforeach()
 endfunction()

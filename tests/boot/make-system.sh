@@ -16,7 +16,7 @@
 # Prints the system's folder (root/, vmlinuz, initrd.img) on standard output;
 # a system is made whole or not at all. Everything comes from Debian's
 # archive with its signatures checked; the root's package scripts run under
-# qemu-arm-static through a binfmt_misc instance of their own
+# the architecture's qemu-user emulator through a binfmt_misc instance of their own
 # (private-binfmt.sh), unpacked from Debian's qemu-user-static, which is
 # not installed. Needs root, mmdebstrap and cpio. The archive, the keyring,
 # the cache's folder and its partial folders are the root maker's
