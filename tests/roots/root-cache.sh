@@ -135,7 +135,7 @@ END
         else
             fail "after a build the root is still gone, or ctest still fails"
             quote <"$work/build.log"
-            quote <"$work/again.log" 2>/dev/null
+            [ ! -e "$work/again.log" ] || quote <"$work/again.log"
         fi
         ;;
     esac
