@@ -87,7 +87,7 @@ function(modeflag_target_root_setting default loader)
     file(WRITE "${check}"
         "if(NOT EXISTS [==[${root}${loader}]==])\n"
         "    message(FATAL_ERROR [==[The target root ${root} has gone (it holds no ${loader}): "
-        "build again (cmake --build), which makes a pinned root again, or configure afresh "
+        "build again (cmake --build), which makes a pinned root again or says what to do, or configure afresh "
         "(cmake --fresh).]==])\n"
         "endif()\n")
     get_property(includes DIRECTORY PROPERTY TEST_INCLUDE_FILES)
