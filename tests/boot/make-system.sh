@@ -40,6 +40,7 @@ qemu_root=$(bash "$debian_root" bookworm qemu "${MODEFLAG_ROOT_CACHE:-}") || die
 key=$(cat "$0" "$here/initrd-init" "$kernel_root/.packages" <(echo "$release $arch $packages") | sha256sum | cut -c1-12)
 dest=$cache/$release-$arch-$key
 mkdir -p "$cache" || die "cannot make $cache"
+remove_stale_partials "$cache"
 # One maker at a time per system; a second waits and takes what the first made.
 exec 9>"$dest.lock"
 flock 9
