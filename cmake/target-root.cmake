@@ -79,6 +79,10 @@ function(modeflag_target_root_setting default loader)
                 "-DMODEFLAG_TARGET_ROOT=/path/to/root")
         endif()
     endif()
+    if(NOT EXISTS "${root}${loader}")
+        message(WARNING "The target root ${root} holds no ${loader}, the loader declared for the target "
+                        "(cmake/targets.tab): the target's programs cannot be run with it")
+    endif()
     set(_MODEFLAG_TARGET_ROOT_CHOSEN "${default}" CACHE INTERNAL "The MODEFLAG_TARGET_ROOT this file chose")
     set(MODEFLAG_TARGET_ROOT "${root}" PARENT_SCOPE)
 
@@ -86,7 +90,7 @@ function(modeflag_target_root_setting default loader)
     set(check "${CMAKE_BINARY_DIR}/CMakeFiles/modeflag-target-root.cmake")
     file(WRITE "${check}"
         "if(NOT EXISTS [==[${root}${loader}]==])\n"
-        "    message(FATAL_ERROR [==[The target root ${root} has gone (it holds no ${loader}): "
+        "    message(FATAL_ERROR [==[The target root ${root} has gone, or holds no ${loader}: "
         "build again (cmake --build), which makes a pinned root again or says what to do, or configure afresh "
         "(cmake --fresh).]==])\n"
         "endif()\n")
