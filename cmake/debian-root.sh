@@ -1,45 +1,127 @@
 #!/bin/bash
 # Makes a root of Debian packages from Debian's archive: the C library of a
-# Debian release for one ARM ABI, which cross builds link against and
-# qemu-arm runs with, or an older release's CMake for the tests. The
-# packages are fetched by apt with an apt state folder of its own
-# (signatures checked with the machine's Debian archive keyring; the
+# Debian release for one target of cmake/targets.tab, which cross builds link
+# against and the target's qemu-user runs with, or an older release's CMake
+# for the tests. The packages are fetched by apt with an apt state folder of
+# its own (signatures checked with the machine's Debian archive keyring; the
 # machine's own apt state is never touched) and unpacked with dpkg-deb.
 #
 # usage: debian-root.sh SUITE SET [CACHE_DIR]
-#   SUITE      bullseye (Debian 11) or bookworm (Debian 12)
-#   SET        armhf or armel: a target root; musl-armhf (bookworm): a
-#              target root of musl's C library for armhf, with the kernel's
+#        debian-root.sh --cache-dir [CACHE_DIR]
+#   SUITE      a Debian release that cmake/targets.tab names (bullseye,
+#              Debian 11; bookworm, Debian 12)
+#   SET        a root set of cmake/targets.tab, or a Debian architecture one
+#              of its targets has: ARCH, that release's glibc for ARCH;
+#              musl-ARCH, musl's C library for ARCH, with the kernel's
 #              headers; cmake: that release's CMake;
-#              kernel: that release's armhf kernel for qemu's virt board
-#              (linux-image-armmp) and busybox-static, for booted systems;
-#              qemu (bookworm): qemu-user-static for this machine
+#              kernel-ARCH-FLAVOUR: that
+#              release's kernel (linux-image-FLAVOUR) and busybox-static, for
+#              booted systems (a machine's kernel in the table);
+#              qemu (bookworm): qemu-user-static for this machine, the
+#              table's qemu-user emulators of it
 #   CACHE_DIR  where roots are kept: CACHE_DIR/SUITE-SET-HASH, the hash
-#              being that of this script, so a changed package list makes
-#              a new root; empty or left out: $XDG_CACHE_HOME/modeflag/roots,
-#              else ~/.cache/modeflag/roots, else /var/tmp/modeflag/roots
+#              being that of this script and the root's packages, so a
+#              changed package list makes a new root; empty or left out:
+#              $XDG_CACHE_HOME/modeflag/roots, else ~/.cache/modeflag/roots,
+#              else /var/tmp/modeflag/roots. --cache-dir prints that folder.
 #
 # Prints the root's folder on standard output, after making it if it is
-# missing; a root is made whole or not at all. The archive is the first
-# Debian archive the machine's apt sources name, or MODEFLAG_DEBIAN_MIRROR
-# when that is set.
+# missing; a root is made whole or not at all, in a SUITE-SET-HASH.partial.*
+# folder that its maker holds a lock on: one left by a maker that was killed
+# is removed by the next maker. The archive is the first Debian archive the
+# machine's apt sources name, or MODEFLAG_DEBIAN_MIRROR when that is set.
+#
+# Sourced (tests/boot/make-system.sh), it gives the same rules and stops:
+# root_cache_dir, debian_mirror, make_partial, die, and $keyring.
 
 set -u
-suite=$1 arch=$2 cache=${3:-}
-if [ -z "$cache" ]; then
-    if [[ ${XDG_CACHE_HOME:-} = /* ]]; then
-        cache=$XDG_CACHE_HOME/modeflag/roots
+debian_root_script=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")
+. "$(dirname "$debian_root_script")/targets.sh"
+keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+
+die() {
+    echo "${maker_name:-debian-root.sh}: $*" >&2
+    exit 1
+}
+
+# root_cache_dir [CACHE_DIR]: the folder of roots.
+root_cache_dir() {
+    if [ -n "${1:-}" ]; then
+        echo "$1"
+    elif [[ ${XDG_CACHE_HOME:-} = /* ]]; then
+        echo "$XDG_CACHE_HOME/modeflag/roots"
     elif [[ ${HOME:-} = /* ]]; then
-        cache=$HOME/.cache/modeflag/roots
+        echo "$HOME/.cache/modeflag/roots"
     else
-        cache=/var/tmp/modeflag/roots
+        echo /var/tmp/modeflag/roots
     fi
-fi
-dest=$cache/$suite-$arch-$(sha256sum "$0" | cut -c1-12)
-if [ -e "$dest/.packages" ]; then
-    echo "$dest"
+}
+
+# debian_mirror: the archive roots and systems are made from.
+debian_mirror() {
+    local mirror=${MODEFLAG_DEBIAN_MIRROR:-}
+    if [ -z "$mirror" ]; then
+        # The first Debian archive the machine's apt sources name, in either format.
+        mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
+            grep -Eo '(https?|file)://[^ ]*/debian/?( |$)' | head -1 | tr -d ' ')
+    fi
+    [ -n "$mirror" ] || die "no Debian archive is named in this machine's apt sources; set MODEFLAG_DEBIAN_MIRROR to one"
+    echo "$mirror"
+}
+
+# make_partial DEST: sets work to a new folder DEST.partial.*, which this
+# process (and what it starts) holds a lock on until it ends, removed on
+# exit; first removes the stale partial folders of the same cache.
+make_partial() {
+    remove_stale_partials "$(dirname "$1")" keep-lock
+    work=$(mktemp -d "$1.partial.XXXXXX") && exec {work_lock}<"$work" && flock -n "$work_lock" ||
+        die "cannot make a folder in $(dirname "$1")"
+    flock -u "$cache_lock"
+    exec {cache_lock}>&-
+    trap 'rm -rf "$work"' EXIT
+}
+
+# remove_stale_partials CACHE [keep-lock]: removes the partial folders of
+# CACHE that no live maker holds, what a killed fetch or build left. A lock
+# on the cache's folder covers the moment between a folder's making and its lock
+# (kept, with keep-lock, as cache_lock for make_partial).
+remove_stale_partials() {
+    local partial
+    mkdir -p "$1" && exec {cache_lock}<"$1" && flock "$cache_lock" ||
+        die "cannot make a folder in $1"
+    for partial in "$1"/*.partial.*; do
+        [ -d "$partial" ] || continue
+        if flock -n "$partial" true; then
+            echo "${maker_name:-debian-root.sh}: removing $partial, left by a maker that did not finish" >&2
+            chmod -R u+rwx "$partial" 2>/dev/null
+            rm -rf "$partial"
+        fi
+    done
+    if [ "${2:-}" != keep-lock ]; then
+        flock -u "$cache_lock"
+        exec {cache_lock}>&-
+    fi
+}
+
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
+
+if [ "${1:-}" = --cache-dir ]; then
+    root_cache_dir "${2:-}"
     exit 0
 fi
+suite=${1:?usage: debian-root.sh SUITE SET [CACHE_DIR]} arch=${2:?usage: debian-root.sh SUITE SET [CACHE_DIR]}
+cache=$(root_cache_dir "${3:-}")
+
+undefined() {
+    echo "debian-root.sh: no root is defined for $suite $arch${1:+: $1}" >&2
+    exit 2
+}
+# The roots of targets are those of the table's releases and root sets (or
+# Debian architectures).
+known_sets=" $(modeflag_target_rows target | cut -f2,9 | tr '\t\n' '  ') "
+known_releases=" $(modeflag_target_rows target | cut -f10-12 | tr '\t\n' '  ') "
+[[ $suite != *" "* && $known_releases = *" $suite "* ]] || [ "$suite/$arch" = bullseye/cmake ] ||
+    [ "$suite/$arch" = bookworm/qemu ] || undefined "no target of $modeflag_targets_table names the release $suite"
 
 # The packages of each root, in one place. Debian 11 has no armel binary
 # packages; its Architecture: all *-armel-cross packages hold the same C
@@ -47,16 +129,6 @@ fi
 resolve=() # metapackages to replace by the package they depend on
 only=()    # the files to keep, where a package holds much more
 case $suite/$arch in
-bullseye/armhf | bookworm/armhf | bookworm/armel)
-    packages=(libc6 libc6-dev linux-libc-dev libgcc-s1)
-    index_arch=$arch
-    ;;
-bookworm/musl-armhf)
-    # musl-dev's headers include the kernel's (linux/, asm/), which it
-    # does not hold.
-    packages=(musl musl-dev linux-libc-dev)
-    index_arch=armhf
-    ;;
 bullseye/armel)
     packages=(libc6-armel-cross libc6-dev-armel-cross linux-libc-dev-armel-cross libgcc-s1-armel-cross)
     index_arch=$(dpkg --print-architecture) # where the archive lists them
@@ -67,47 +139,55 @@ bullseye/cmake)
     packages=(cmake cmake-data libjsoncpp24)
     index_arch=$(dpkg --print-architecture)
     ;;
-bullseye/kernel | bookworm/kernel)
+*/kernel-*-*)
     # The kernel's metapackage names the versioned package that holds it.
-    packages=(linux-image-armmp busybox-static)
-    resolve=(linux-image-armmp)
-    index_arch=armhf
+    flavour=${arch##*-} index_arch=${arch#kernel-} index_arch=${index_arch%-*}
+    packages=(linux-image-$flavour busybox-static)
+    resolve=(linux-image-$flavour)
     ;;
 bookworm/qemu)
-    # qemu-arm-static for this machine, unpacked, never installed: the
-    # package would have the machine's binfmt_misc run ARM programs.
+    # The table's user-mode emulators for this machine, unpacked, never
+    # installed: the package would have the machine's binfmt_misc run the
+    # targets' programs.
     packages=(qemu-user-static)
     index_arch=$(dpkg --print-architecture)
-    only=(usr/bin/qemu-arm-static usr/lib/binfmt.d/qemu-arm.conf) # of its 300 MB, what ARM needs
+    for qemu in $(modeflag_target_rows machine | cut -f2 | sort -u); do
+        only+=(usr/bin/$qemu-static usr/lib/binfmt.d/$qemu.conf) # of its 300 MB, what the targets need
+    done
     ;;
-*)
-    echo "debian-root.sh: no root is defined for $suite $arch" >&2
-    exit 2
+*/musl-*)
+    [[ $known_sets = *" $arch "* ]] || undefined "no target of $modeflag_targets_table has it"
+    # musl-dev's headers include the kernel's (linux/, asm/), which it
+    # does not hold.
+    packages=(musl musl-dev linux-libc-dev)
+    index_arch=${arch#musl-}
     ;;
+*/*)
+    [[ $known_sets = *" $arch "* ]] || undefined "no target of $modeflag_targets_table has it"
+    packages=(libc6 libc6-dev linux-libc-dev libgcc-s1)
+    index_arch=$arch
+    ;;
+*) undefined ;;
 esac
-suites=("$suite" "$suite-updates")
-keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-
-fail() {
-    echo "debian-root.sh: $*" >&2
-    exit 1
-}
-
-for command in apt-get apt-config dpkg dpkg-deb; do
-    command -v $command >/dev/null || fail "$command is needed to make the $suite $arch root (Debian's apt and dpkg)"
-done
-[ -r "$keyring" ] || fail "$keyring is missing (Debian package debian-archive-keyring)"
-
-mirror=${MODEFLAG_DEBIAN_MIRROR:-}
-if [ -z "$mirror" ]; then
-    # The first Debian archive the machine's apt sources name, in either format.
-    mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
-        grep -Eo '(https?|file)://[^ ]*/debian/?( |$)' | head -1 | tr -d ' ')
+key=$({
+    cat "$debian_root_script"
+    echo "$index_arch ${packages[*]} ${only[*]}"
+} | sha256sum | cut -c1-12)
+dest=$cache/$suite-$arch-$key
+remove_stale_partials "$cache"
+if [ -e "$dest/.packages" ]; then
+    echo "$dest"
+    exit 0
 fi
-[ -n "$mirror" ] || fail "no Debian archive is named in this machine's apt sources; set MODEFLAG_DEBIAN_MIRROR to one"
+suites=("$suite" "$suite-updates")
 
-mkdir -p "$cache" && work=$(mktemp -d "$dest.partial.XXXXXX") || fail "cannot make a folder in $cache"
-trap 'rm -rf "$work"' EXIT
+for command in apt-get apt-config dpkg dpkg-deb flock; do
+    command -v $command >/dev/null || die "$command is needed to make the $suite $arch root (Debian's apt and dpkg)"
+done
+[ -r "$keyring" ] || die "$keyring is missing (Debian package debian-archive-keyring)"
+mirror=$(debian_mirror) || exit 1
+
+make_partial "$dest"
 state=$work/apt
 mkdir -p "$state"/etc/apt/apt.conf.d "$state"/etc/apt/preferences.d "$state"/etc/apt/sources.list.d \
     "$state"/var/lib/apt/lists/partial "$state"/var/cache/apt/archives/partial "$state"/var/lib/dpkg "$work/debs"
@@ -132,29 +212,29 @@ echo "fetching the $suite $arch root from $mirror (${suites[*]}): ${packages[*]}
 LC_ALL=C apt-get -q update >"$work/apt.log" 2>&1 && grep -q "^Package: ${packages[0]}\$" "$state"/var/lib/apt/lists/*_Packages 2>/dev/null || {
     sed 's/^/  /' "$work/apt.log" >&2
     grep -Eq 'is not signed|NO_PUBKEY|EXPKEYSIG|BADSIG|REVKEYSIG' "$work/apt.log" &&
-        fail "refused $mirror: its package lists are not signed by a key of $keyring"
-    fail "cannot read the $suite $arch package lists from $mirror (no network, or the archive lacks them)"
+        die "refused $mirror: its package lists are not signed by a key of $keyring"
+    die "cannot read the $suite $arch package lists from $mirror (no network, or the archive lacks them)"
 }
 for meta in ${resolve[@]+"${resolve[@]}"}; do
     real=$(apt-cache depends --no-recommends --no-suggests "$meta" 2>>"$work/apt.log" | sed -n 's/^ *Depends: //p' | head -1)
-    [ -n "$real" ] || fail "cannot tell which package $meta stands for in $suite"
+    [ -n "$real" ] || die "cannot tell which package $meta stands for in $suite"
     packages=("${packages[@]/#$meta/$real}")
 done
 (cd "$work/debs" && apt-get -q download "${packages[@]}") >>"$work/apt.log" 2>&1 || {
     sed 's/^/  /' "$work/apt.log" >&2
-    fail "cannot download ${packages[*]} from $mirror"
+    die "cannot download ${packages[*]} from $mirror"
 }
 
 root=$work/root
 mkdir "$root"
 for deb in "$work"/debs/*.deb; do
-    dpkg-deb -x "$deb" "$root" || fail "cannot unpack $deb"
+    dpkg-deb -x "$deb" "$root" || die "cannot unpack $deb"
     dpkg-deb -W --showformat '${Package} ${Version} ${Architecture}\n' "$deb" >>"$root/.packages"
 done
 sort -o "$root/.packages" "$root/.packages"
 if [ ${#only[@]} -gt 0 ]; then
     mkdir "$work/kept"
-    (cd "$root" && cp --parents -a "${only[@]}" .packages "$work/kept/") || fail "cannot keep ${only[*]}"
+    (cd "$root" && cp --parents -a "${only[@]}" .packages "$work/kept/") || die "cannot keep ${only[*]}"
     rm -rf "$root" && mv "$work/kept" "$root"
 fi
 rm -rf "$root"/usr/share/{doc,man,lintian,locale}
@@ -167,7 +247,7 @@ done
 libc6_deb=$(ls "$work"/debs/libc6_*.deb "$work"/debs/libc6-armel-cross_*.deb 2>/dev/null | head -1)
 [ -z "$libc6_deb" ] || dpkg-deb -f "$libc6_deb" Version >"$root/.libc6-version"
 # Made whole or not at all; another build may have made it meanwhile.
-mv -T "$root" "$dest" 2>/dev/null || [ -e "$dest/.packages" ] || fail "cannot move the root to $dest"
+mv -T "$root" "$dest" 2>/dev/null || [ -e "$dest/.packages" ] || die "cannot move the root to $dest"
 {
     echo "made $dest:"
     sed 's/^/  /' "$dest/.packages"

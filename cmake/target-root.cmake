@@ -1,15 +1,16 @@
-# Target roots: the C library of a Debian release for one ARM ABI, made once
-# by cmake/debian-root.sh and kept outside the build folder, so that a fresh
-# configure or a deleted build/ does not fetch it again.
+# Target roots: the C library of a Debian release for one target (a root set
+# of cmake/targets.tab), made once by cmake/debian-root.sh and kept outside
+# the build folder, so that a fresh configure or a deleted build/ does not
+# fetch it again.
 
 set(_modeflag_debian_root_script "${CMAKE_CURRENT_LIST_DIR}/debian-root.sh")
 
 set(MODEFLAG_ROOT_CACHE "" CACHE PATH
-    "Folder where fetched target roots are kept between builds; empty: debian-root.sh's default, ~/.cache/modeflag/roots")
+    "Folder where fetched target roots are kept between builds; empty: debian-root.sh's default (debian-root.sh --cache-dir)")
 
-# modeflag_target_root(RELEASE ARCH OUT_VAR): sets OUT_VAR to the root of
-# Debian RELEASE (bullseye, bookworm) for ARCH (armhf, armel), making it
-# first if it is missing.
+# modeflag_target_root(RELEASE SET OUT_VAR): sets OUT_VAR to the root of
+# Debian RELEASE (bullseye, bookworm) for SET (a root set or Debian
+# architecture of cmake/targets.tab), making it first if it is missing.
 function(modeflag_target_root release arch out_var)
     execute_process(COMMAND bash "${_modeflag_debian_root_script}" ${release} ${arch} "${MODEFLAG_ROOT_CACHE}"
                     OUTPUT_VARIABLE root OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE made)
@@ -48,4 +49,53 @@ function(modeflag_loader_root sysroot loader out_var)
         endforeach()
     endif()
     set(${out_var} "${found}" PARENT_SCOPE)
+endfunction()
+
+# modeflag_target_root_setting(DEFAULT LOADER): MODEFLAG_TARGET_ROOT, the
+# folder holding the target's loader and C library for the emulator's -L,
+# DEFAULT unless given. A root this file chose follows DEFAULT when that
+# changes (a changed root maker makes its roots in new folders); one given
+# that has gone stops configure with its name. The build runs configure
+# again when the loader goes (which makes a pinned root again), and ctest
+# says so rather than run every target program into qemu's "Could not
+# open" the loader.
+function(modeflag_target_root_setting default loader)
+    set(MODEFLAG_TARGET_ROOT "${default}" CACHE PATH
+        "Folder holding the target's dynamic loader and C library, for the emulator's -L")
+    get_property(in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
+    if(in_try_compile) # the project's configure has decided
+        return()
+    endif()
+    set(root "$CACHE{MODEFLAG_TARGET_ROOT}")
+    if(NOT root STREQUAL default)
+        if(DEFINED CACHE{_MODEFLAG_TARGET_ROOT_CHOSEN} AND root STREQUAL "$CACHE{_MODEFLAG_TARGET_ROOT_CHOSEN}")
+            set(root "${default}")
+            set_property(CACHE MODEFLAG_TARGET_ROOT PROPERTY VALUE "${root}")
+        elseif(NOT EXISTS "${root}${loader}")
+            message(FATAL_ERROR
+                "MODEFLAG_TARGET_ROOT is ${root}, which holds no ${loader}: the root this build folder was "
+                "configured with has gone. Configure afresh (cmake --fresh, or cmake --preset NAME --fresh), "
+                "which takes the pinned root again, or give a root that holds the loader: "
+                "-DMODEFLAG_TARGET_ROOT=/path/to/root")
+        endif()
+    endif()
+    if(NOT EXISTS "${root}${loader}")
+        message(WARNING "The target root ${root} holds no ${loader}, the loader declared for the target "
+                        "(cmake/targets.tab): the target's programs cannot be run with it")
+    endif()
+    set(_MODEFLAG_TARGET_ROOT_CHOSEN "${default}" CACHE INTERNAL "The MODEFLAG_TARGET_ROOT this file chose")
+    set(MODEFLAG_TARGET_ROOT "${root}" PARENT_SCOPE)
+
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${root}${loader}")
+    set(check "${CMAKE_BINARY_DIR}/CMakeFiles/modeflag-target-root.cmake")
+    file(WRITE "${check}"
+        "if(NOT EXISTS [==[${root}${loader}]==])\n"
+        "    message(FATAL_ERROR [==[The target root ${root} has gone, or holds no ${loader}: "
+        "build again (cmake --build), which makes a pinned root again or says what to do, or configure afresh "
+        "(cmake --fresh).]==])\n"
+        "endif()\n")
+    get_property(includes DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+    if(NOT check IN_LIST includes)
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${check}")
+    endif()
 endfunction()

@@ -1,14 +1,17 @@
-# What the ARM toolchain files share; they set MODEFLAG_TARGET_TRIPLE,
-# MODEFLAG_TARGET_ARCH (the Debian architecture), MODEFLAG_TARGET_LOADER,
-# MODEFLAG_TARGET_CPU_DEFAULT and MODEFLAG_TARGET_ABI_FLAGS first. One for a
-# C library that the compiler was not built for also sets
-# MODEFLAG_TARGET_ROOT_SET (the root debian-root.sh makes; default: the
-# architecture's glibc) and defines modeflag_confine_to_libc_sysroot(), which
-# takes the place of modeflag_confine_to_sysroot().
+# What the ARM toolchain files share; they set MODEFLAG_TARGET, the name of
+# their row of cmake/targets.tab, first, which gives MODEFLAG_TARGET_TRIPLE,
+# MODEFLAG_TARGET_ARCH (the Debian architecture), MODEFLAG_TARGET_PROCESSOR,
+# MODEFLAG_TARGET_LOADER, MODEFLAG_TARGET_CPU_DEFAULT,
+# MODEFLAG_TARGET_ABI_FLAGS, MODEFLAG_TARGET_ROOT_SET (the root
+# debian-root.sh makes), MODEFLAG_TARGET_QEMU_USER and the releases. One for
+# a C library that the compiler was not built for also defines
+# modeflag_confine_to_libc_sysroot(), which takes the place of
+# modeflag_confine_to_sysroot().
 #
 # By default the build is pinned to the C library of an older Debian release
-# (MODEFLAG_TARGET_RELEASE, bullseye: glibc 2.31), fetched once into
-# MODEFLAG_ROOT_CACHE, so that the binary loads on the devices in the field.
+# (MODEFLAG_TARGET_RELEASE, the row's release: bullseye, glibc 2.31, for the
+# glibc targets), fetched once into MODEFLAG_ROOT_CACHE, so that the binary
+# loads on the devices in the field.
 # Pointing a build at a vendor SDK instead:
 #
 #   -DMODEFLAG_CROSS_PREFIX=/opt/sdk/bin/arm-linux-gnueabihf-
@@ -16,11 +19,13 @@
 #   -DMODEFLAG_MIPC_LIBRARY=/opt/sdk/sysroot/usr/lib/libmipc.so
 #
 # Whichever sysroot it is, the compilers are kept to it (toolchain-sysroot.cmake).
-# Target binaries (the tests) run under qemu-arm, named explicitly: no
-# binfmt_misc is assumed.
+# Target binaries (the tests) run under the row's qemu-user (qemu-arm), named
+# explicitly: no binfmt_misc is assumed.
 
+include(${CMAKE_CURRENT_LIST_DIR}/targets.cmake)
+modeflag_target(${MODEFLAG_TARGET})
 set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR arm)
+set(CMAKE_SYSTEM_PROCESSOR ${MODEFLAG_TARGET_PROCESSOR})
 
 set(MODEFLAG_CROSS_PREFIX "${MODEFLAG_TARGET_TRIPLE}-" CACHE STRING
     "Prefix of the cross tools, with their folder where they are not on PATH")
@@ -46,15 +51,12 @@ set(MODEFLAG_TARGET_FLAGS "${MODEFLAG_TARGET_CPU_FLAGS} ${MODEFLAG_TARGET_ABI_FL
 include(${CMAKE_CURRENT_LIST_DIR}/target-root.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/toolchain-sysroot.cmake)
 
-set(MODEFLAG_TARGET_RELEASE bullseye CACHE STRING
+set(MODEFLAG_TARGET_RELEASE ${MODEFLAG_TARGET_RELEASE_PINNED} CACHE STRING
     "Debian release whose C library the build is pinned to when CMAKE_SYSROOT is empty; empty: the compiler's own")
 set(CMAKE_SYSROOT "" CACHE PATH "Sysroot to build against; empty: the pinned Debian root")
 # (This file is read more than once; the cache holds what was given.)
 set(MODEFLAG_SYSROOT_PINNED FALSE)
 if("$CACHE{CMAKE_SYSROOT}" STREQUAL "" AND MODEFLAG_TARGET_RELEASE)
-    if(NOT MODEFLAG_TARGET_ROOT_SET)
-        set(MODEFLAG_TARGET_ROOT_SET ${MODEFLAG_TARGET_ARCH})
-    endif()
     modeflag_target_root(${MODEFLAG_TARGET_RELEASE} ${MODEFLAG_TARGET_ROOT_SET} _modeflag_pinned_root)
     set(CMAKE_SYSROOT "${_modeflag_pinned_root}")
     set(MODEFLAG_SYSROOT_PINNED TRUE)
@@ -85,8 +87,7 @@ endif()
 set(MODEFLAG_TOOLCHAIN_COMPILE_OPTIONS ${MODEFLAG_SYSROOT_COMPILE_FLAGS_CXX})
 set(MODEFLAG_TOOLCHAIN_LINK_OPTIONS ${MODEFLAG_SYSROOT_LINK_FLAGS})
 
-set(MODEFLAG_TARGET_ROOT "${_modeflag_loader_root}" CACHE PATH
-    "Folder holding the target's dynamic loader and C library, for qemu-arm -L")
+modeflag_target_root_setting("${_modeflag_loader_root}" ${MODEFLAG_TARGET_LOADER}) # MODEFLAG_TARGET_ROOT
 
 set(CMAKE_FIND_ROOT_PATH "${MODEFLAG_TARGET_ROOT}")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
@@ -94,9 +95,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-find_program(MODEFLAG_QEMU_ARM NAMES qemu-arm qemu-arm-static DOC "qemu-arm user-mode emulator")
+find_program(MODEFLAG_QEMU_ARM NAMES ${MODEFLAG_TARGET_QEMU_USER} ${MODEFLAG_TARGET_QEMU_USER}-static
+             DOC "${MODEFLAG_TARGET_QEMU_USER} user-mode emulator")
 if(NOT MODEFLAG_QEMU_ARM)
-    set(MODEFLAG_QEMU_ARM qemu-arm)
+    set(MODEFLAG_QEMU_ARM ${MODEFLAG_TARGET_QEMU_USER})
 endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR "${MODEFLAG_QEMU_ARM};-L;${MODEFLAG_TARGET_ROOT}")
 

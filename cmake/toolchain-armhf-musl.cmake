@@ -1,17 +1,10 @@
 # Cross build for ARMv7-A, Thumb-2, VFPv3-D16, hard-float EABI5 devices whose
 # C library is musl, with Debian's arm-linux-gnueabihf compilers: built for
 # glibc, they are given musl's headers, start files, C library and loader
-# instead. The root is Debian 12's musl for armhf (MODEFLAG_TARGET_RELEASE
-# bookworm), or a musl sysroot given with -DCMAKE_SYSROOT. See
-# toolchain-arm.cmake for the other settings.
-set(MODEFLAG_TARGET_TRIPLE arm-linux-gnueabihf)
-set(MODEFLAG_TARGET_ARCH armhf)
-set(MODEFLAG_TARGET_ROOT_SET musl-armhf)
-set(MODEFLAG_TARGET_LOADER /lib/ld-musl-armhf.so.1)
-set(MODEFLAG_TARGET_CPU_DEFAULT "-march=armv7-a -mthumb -mfpu=vfpv3-d16")
-set(MODEFLAG_TARGET_ABI_FLAGS "-mfloat-abi=hard")
-set(MODEFLAG_TARGET_RELEASE bookworm CACHE STRING
-    "Debian release whose musl the build is pinned to when CMAKE_SYSROOT is empty")
+# instead. The root is a Debian release's musl for armhf (its row of
+# cmake/targets.tab names the release and the root), or a musl sysroot given
+# with -DCMAKE_SYSROOT. See toolchain-arm.cmake for the other settings.
+set(MODEFLAG_TARGET armhf-musl) # its row of cmake/targets.tab
 
 # _modeflag_first_folder(OUT_VAR ROOT FILE FOLDER...): the first FOLDER of
 # ROOT that holds FILE.
@@ -86,6 +79,6 @@ endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/toolchain-arm.cmake)
 
 if(NOT CMAKE_SYSROOT)
-    message(FATAL_ERROR "A musl build needs musl's root: leave MODEFLAG_TARGET_RELEASE at bookworm, "
+    message(FATAL_ERROR "A musl build needs musl's root: leave MODEFLAG_TARGET_RELEASE at ${MODEFLAG_TARGET_RELEASE_PINNED}, "
                         "or give one with -DCMAKE_SYSROOT=/path/to/musl/sysroot")
 endif()

@@ -1,5 +1,6 @@
 #!/bin/bash
-# Boots a real Debian system for ARM under qemu-system-arm, installs the
+# Boots a real Debian system for the target under its qemu-system (its
+# machine in cmake/targets.tab: qemu-system-arm's virt board), installs the
 # package there with the system's own dpkg, and checks what the man page
 # tells integrators to do at boot: its systemd unit and its boot script,
 # taken from the page as written, and two control cases that must fail.
@@ -7,52 +8,44 @@
 # usage: boot.sh CPACK BUILD_DIR VERSION STAND_IN MAN_PAGE RELEASE ARCH
 #   CPACK, BUILD_DIR  the package is made from that build folder
 #   STAND_IN          the stand-in libmipc.so, put at /usr/lib/libmipc.so
+#   ARCH              a Debian architecture of cmake/targets.tab
 #
 # First boot: the guest's setup unit installs the .deb and the cases, then
 # powers off. Second boot: the units under test run; the report unit
 # writes what happened to the disk and the console and powers off. The
 # host reads the report back from the disk image and checks it. A boot that
-# does not end in time is killed and its console is shown. Exit status 77:
-# this machine cannot boot the system (the reason is printed).
+# does not end in time is killed and its console is shown. A machine that
+# cannot boot the system skips the test with the reason.
 
+. "$(dirname "$0")/../lib.sh"
 set -u -o pipefail
 cpack=$1 build=$2 version=$3 stand_in=$4 man_page=$5 release=$6 arch=$7
 here=$(cd "$(dirname "$0")" && pwd)
 boot_timeout=${MODEFLAG_BOOT_TIMEOUT:-900}
-skip() {
-    echo "skipped: $*"
-    exit 77
-}
-why=$(bash "$here/can-boot.sh" 2>&1) || skip "$why"
+. "$here/../../cmake/targets.sh"
+modeflag_target "$arch" >/dev/null 2>"$work/target" || die "$(cat "$work/target")"
+if ! why=$(bash "$here/can-boot.sh" "$arch" 2>&1); then
+    skip "$why"
+    finish
+fi
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-ok() { echo "ok: $*"; }
 stage() { # NAME START: how long a stage took
     echo "time: $1 $((SECONDS - $2)) s"
 }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/modeflag-boot.XXXXXX")
-trap 'rm -rf "$work"' EXIT
 (cd "$build" && "$cpack" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || {
-    cat "$work/cpack.log"
-    exit 1
+    quote <"$work/cpack.log"
+    die "cpack could not make the package"
 }
 deb=$work/package/modeflag_${version}_$arch.deb
 
 # The examples of the man page's EXAMPLES section, as written.
 example() { # FIRST_WORDS OUTPUT
-    sh "$here/../doc/example.sh" "$man_page" "$1" >"$2" || exit 1
+    sh "$here/../doc/example.sh" "$man_page" "$1" >"$2" || die "no example '$1' in $man_page"
 }
 
 start=$SECONDS
-system=$(bash "$here/make-system.sh" "$release" "$arch") || {
-    echo "FAIL: the $release $arch system could not be made"
-    exit 1
-}
+system=$(bash "$here/make-system.sh" "$release" "$arch") || die "the $release $arch system could not be made"
 stage "system (made or taken from $system)" $start
 echo "kernel: $(cut -d' ' -f1,2 "$system/kernel.packages" | grep linux-image)"
 
@@ -72,33 +65,29 @@ done
 install -m 644 "$here"/guest/*.service "$root/etc/systemd/system/"
 ln -s /etc/systemd/system/boot-test-setup.service "$root/etc/systemd/system/multi-user.target.wants/"
 # The console needs no login.
-ln -sf /dev/null "$root/etc/systemd/system/serial-getty@ttyAMA0.service"
+ln -sf /dev/null "$root/etc/systemd/system/serial-getty@$machine_console.service"
 disk=$work/disk.img
 truncate -s 2G "$disk"
-mkfs.ext4 -q -F -L root -d "$root" "$disk" || {
-    echo "FAIL: cannot make the disk image"
-    exit 1
-}
+mkfs.ext4 -q -F -L root -d "$root" "$disk" || die "cannot make the disk image"
 rm -rf "$root"
 stage disk $start
 
 # boot NAME: boots the disk once, until the guest powers off.
 boot() {
     local name=$1 console=$work/console-$1.log start=$SECONDS status
-    timeout --kill-after=10 "$boot_timeout" qemu-system-arm -M virt,highmem=off -cpu cortex-a15 -smp 2 -m 1024 \
+    timeout --kill-after=10 "$boot_timeout" "$machine_qemu_system" -M "$machine_board" -cpu "$machine_board_cpu" -smp 2 -m 1024 \
         -nic none -display none -monitor none -no-reboot -serial "file:$console" \
         -kernel "$system/vmlinuz" -initrd "$system/initrd.img" \
-        -append "console=ttyAMA0 panic=-1 rw" \
+        -append "console=$machine_console panic=-1 rw" \
         -drive "if=none,file=$disk,format=raw,id=root" -device virtio-blk-device,drive=root \
         </dev/null >"$work/qemu-$name.log" 2>&1
     status=$?
     stage "boot $name" $start
     if [ "$status" != 0 ]; then
-        [ "$status" = 124 ] && echo "FAIL: boot $name did not end within $boot_timeout s; its console:" ||
-            echo "FAIL: qemu-system-arm ended with status $status in boot $name; its console:"
-        tail -n 100 "$console" | sed 's/^/  | /'
+        tail -n 100 "$console" | quote
         sed 's/^/  qemu: /' "$work/qemu-$name.log"
-        exit 1
+        [ "$status" = 124 ] && die "boot $name did not end within $boot_timeout s (its console above)"
+        die "$machine_qemu_system ended with status $status in boot $name (its console above)"
     fi
 }
 read_back() { # PATH in the guest
@@ -110,10 +99,9 @@ setup_log=$(read_back /var/lib/boot-test/setup.log)
 if grep -qx 'setup done' <<<"$setup_log"; then
     ok "first boot: setup ran"
 else
-    fail "first boot: setup did not finish; its log:"
-    sed 's/^/  | /' <<<"$setup_log"
-    tail -n 60 "$work/console-install.log" | sed 's/^/  | /'
-    exit 1
+    quote <<<"$setup_log"
+    tail -n 60 "$work/console-install.log" | quote
+    die "first boot: setup did not finish (its log and console above)"
 fi
 grep -qx 'dpkg-install ok' <<<"$setup_log" && ok "dpkg -i installed $(basename "$deb")" ||
     fail "dpkg -i did not install the package: $(grep -A5 'dpkg -i' <<<"$setup_log")"
@@ -123,9 +111,8 @@ grep -qx 'dpkg-verify ok' <<<"$setup_log" && ok "dpkg --verify modeflag is clean
 boot run
 report=$(read_back /var/lib/boot-test/report)
 if [ -z "$report" ]; then
-    echo "FAIL: the second boot wrote no report; its console:"
-    tail -n 100 "$work/console-run.log" | sed 's/^/  | /'
-    exit 1
+    tail -n 100 "$work/console-run.log" | quote
+    die "the second boot wrote no report (its console above)"
 fi
 echo "system: $(sed -n 's/^system //p' <<<"$report")"
 fact() { sed -n "s/^$1 //p" <<<"$report"; }
@@ -153,6 +140,5 @@ expect "control: although its write is in the item" "item control-unit" 1
 expect "control: a plain modeflag s under -e ends the script" "end plain" missing
 expect "control: with the tool's status 1" "boot-test-plain.service ExecMainStatus" 1
 echo "systemctl status modeflag.service, as the second boot showed it:"
-read_back /var/lib/boot-test/status | sed 's/^/  | /'
-
-[ "$failures" = 0 ]
+read_back /var/lib/boot-test/status | quote
+finish

@@ -1,13 +1,13 @@
 #!/bin/bash
 # Makes what a booted test system is made of, once, and keeps it outside any
-# build folder: a Debian root filesystem (minbase, systemd) for one ARM
-# architecture, the release's armhf kernel for qemu's virt board, and an
-# initrd that mounts the root disk. Debian has no armel kernel for that
-# board; the armhf kernel runs armel programs alike (the same kernel ABI).
+# build folder: a Debian root filesystem (minbase, systemd) for one
+# architecture, the release's kernel for its board, and an initrd that
+# mounts the root disk; the kernel and the user-mode emulator are the
+# architecture's machine in cmake/targets.tab.
 #
 # usage: make-system.sh RELEASE ARCH [CACHE_DIR]
 #   RELEASE    bullseye or bookworm
-#   ARCH       armhf or armel
+#   ARCH       a Debian architecture of cmake/targets.tab (armhf, armel)
 #   CACHE_DIR  where systems are kept: CACHE_DIR/RELEASE-ARCH-HASH, the hash
 #              being that of what the system is made of (this script, the
 #              initrd's init, the kernel and root packages); empty or left
@@ -16,29 +16,31 @@
 # Prints the system's folder (root/, vmlinuz, initrd.img) on standard output;
 # a system is made whole or not at all. Everything comes from Debian's
 # archive with its signatures checked; the root's package scripts run under
-# qemu-arm-static through a binfmt_misc instance of their own
+# the architecture's qemu-user emulator through a binfmt_misc instance of their own
 # (private-binfmt.sh), unpacked from Debian's qemu-user-static, which is
-# not installed. Needs root, mmdebstrap and cpio.
+# not installed. Needs root, mmdebstrap and cpio. The archive, the keyring,
+# the cache's folder and its partial folders are the root maker's
+# (cmake/debian-root.sh, sourced).
 
 set -u -o pipefail
 release=$1 arch=$2 cache=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 debian_root=$here/../../cmake/debian-root.sh
+maker_name=make-system.sh
+. "$debian_root"
 packages=systemd-sysv,udev
-keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+modeflag_target "$arch" >/dev/null || die "no target of $modeflag_targets_table is $arch"
 
-fail() {
-    echo "make-system.sh: $*" >&2
-    exit 1
-}
-
-kernel_root=$(bash "$debian_root" "$release" kernel "${MODEFLAG_ROOT_CACHE:-}") || fail "cannot make the $release kernel root"
-# Beside the folder of target roots (which holds the kernel root).
-[ -n "$cache" ] || cache=$(dirname "$(dirname "$kernel_root")")/systems
-qemu_root=$(bash "$debian_root" bookworm qemu "${MODEFLAG_ROOT_CACHE:-}") || fail "cannot fetch qemu-user-static"
+kernel_set=kernel-$machine_kernel_arch-$machine_kernel_flavour
+kernel_root=$(bash "$debian_root" "$release" "$kernel_set" "${MODEFLAG_ROOT_CACHE:-}") ||
+    die "cannot make the $release kernel root ($kernel_set)"
+# Beside the folder of target roots.
+[ -n "$cache" ] || cache=$(dirname "$(root_cache_dir "${MODEFLAG_ROOT_CACHE:-}")")/systems
+qemu_root=$(bash "$debian_root" bookworm qemu "${MODEFLAG_ROOT_CACHE:-}") || die "cannot fetch qemu-user-static"
 key=$(cat "$0" "$here/initrd-init" "$kernel_root/.packages" <(echo "$release $arch $packages") | sha256sum | cut -c1-12)
 dest=$cache/$release-$arch-$key
-mkdir -p "$cache" || fail "cannot make $cache"
+mkdir -p "$cache" || die "cannot make $cache"
+remove_stale_partials "$cache"
 # One maker at a time per system; a second waits and takes what the first made.
 exec 9>"$dest.lock"
 flock 9
@@ -46,24 +48,16 @@ if [ -e "$dest/.made" ]; then
     echo "$dest"
     exit 0
 fi
-
-mirror=${MODEFLAG_DEBIAN_MIRROR:-}
-if [ -z "$mirror" ]; then
-    mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
-        grep -Eo '(https?|file)://[^ ]*/debian/?( |$)' | head -1 | tr -d ' ')
-fi
-[ -n "$mirror" ] || fail "no Debian archive is named in this machine's apt sources; set MODEFLAG_DEBIAN_MIRROR to one"
-
-work=$(mktemp -d "$dest.partial.XXXXXX") || fail "cannot make a folder in $cache"
-trap 'rm -rf "$work"' EXIT
+mirror=$(debian_mirror) || exit 1
+make_partial "$dest"
 
 echo "making the $release $arch system from $mirror: minbase, $packages" >&2
 start=$SECONDS
-bash "$here/private-binfmt.sh" "$qemu_root" mmdebstrap --mode=root --variant=minbase --architectures="$arch" \
+bash "$here/private-binfmt.sh" "$qemu_root" "$machine_qemu_user" mmdebstrap --mode=root --variant=minbase --architectures="$arch" \
     --include="$packages" --keyring="$keyring" --aptopt='Acquire::Retries "3"' \
     "$release" "$work/root" "$mirror" >"$work/mmdebstrap.log" 2>&1 || {
     sed 's/^/  /' "$work/mmdebstrap.log" >&2
-    fail "mmdebstrap could not make the $release $arch root"
+    die "mmdebstrap could not make the $release $arch root"
 }
 echo "  root made in $((SECONDS - start)) s" >&2
 # The guest's console is the serial port; it has no network, and the disk
@@ -97,11 +91,11 @@ for module in virtio_mmio virtio_pci virtio_blk crc32c_generic ext4; do
     add_module $module
 done
 (cd "$initrd" && find . | sort | cpio --quiet -o -H newc -R 0:0 | gzip -9n) >"$work/initrd.img" ||
-    fail "cannot make the initrd"
+    die "cannot make the initrd"
 rm -rf "$initrd"
 cp "$kernel_root/.packages" "$work/kernel.packages"
 touch "$work/.made"
-mv -T "$work" "$dest" || fail "cannot move the system to $dest"
+mv -T "$work" "$dest" || die "cannot move the system to $dest"
 trap - EXIT
 echo "  made $dest" >&2
 echo "$dest"

@@ -1,27 +1,28 @@
 #!/bin/bash
 # Runs a command as root of a user namespace of its own, with a mount
-# namespace and a binfmt_misc instance of its own in which qemu-arm-static
-# runs ARM programs: package scripts of an ARM root run that way in a
-# chroot. The machine's own binfmt_misc is neither used nor changed (a
+# namespace and a binfmt_misc instance of its own in which a qemu-user
+# emulator runs the target's programs: package scripts of a target's root
+# run that way in a chroot. The machine's own binfmt_misc is neither used nor changed (a
 # binfmt_misc per user namespace needs Linux 6.7 or later). User and group
 # IDs below 65536 are mapped to themselves, so the files made inside have
 # the owners they name.
 #
-# usage: private-binfmt.sh QEMU_ROOT COMMAND [ARGUMENT...]
-#        private-binfmt.sh QEMU_ROOT --check   (exit 0 if it can work here, else say why)
+# usage: private-binfmt.sh QEMU_ROOT QEMU COMMAND [ARGUMENT...]
+#        private-binfmt.sh QEMU_ROOT QEMU --check   (exit 0 if it can work here, else say why)
 #   QEMU_ROOT  qemu-user-static unpacked (cmake/debian-root.sh bookworm qemu)
+#   QEMU       the emulator, a qemu-user of cmake/targets.tab (qemu-arm)
 
 set -u
-qemu_root=$1
-shift
-qemu=$qemu_root/usr/bin/qemu-arm-static
+qemu_root=$1 name=$2
+shift 2
+qemu=$qemu_root/usr/bin/$name-static
 [ -x "$qemu" ] || {
-    echo "private-binfmt.sh: no qemu-arm-static in $qemu_root" >&2
+    echo "private-binfmt.sh: no $name-static in $qemu_root" >&2
     exit 1
 }
-# The package's rule for ARM, with the interpreter opened when it is
-# registered (F), so that it runs in a chroot.
-rule=$(sed -E "s|:[^:]*:[A-Z]*$|:$qemu:FP|" "$qemu_root/usr/lib/binfmt.d/qemu-arm.conf") || exit 1
+# The package's rule for the emulator, with the interpreter opened when it
+# is registered (F), so that it runs in a chroot.
+rule=$(sed -E "s|:[^:]*:[A-Z]*$|:$qemu:FP|" "$qemu_root/usr/lib/binfmt.d/$name.conf") || exit 1
 
 if [ "${1:-}" = --check ]; then
     set -- true

@@ -9,26 +9,17 @@
 # usage: archive-trust.sh CASE ROOT_MAKER
 #   CASE  unsigned, foreign-key or sound-mirror
 
+. "$(dirname "$0")/../lib.sh"
 set -u
 case=$1 maker=$2
 export LC_ALL=C
 for command in apt-get dpkg-deb sha256sum; do
-    command -v $command >/dev/null || {
-        echo "skipped: no $command here"
-        exit 77
-    }
+    command -v $command >/dev/null || skip "no $command here"
 done
 if [ "$case" = foreign-key ] && ! command -v gpg >/dev/null; then
-    echo "skipped: no gpg here to sign the mirror with"
-    exit 77
+    skip "no gpg here to sign the mirror with"
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $case: $*"
-    failures=$((failures + 1))
-}
+[ "$skips" = 0 ] || finish
 
 # A mirror of the musl-armhf root's three packages, each a one-file .deb,
 # for both suites the maker reads.
@@ -41,10 +32,8 @@ for package in musl musl-dev linux-libc-dev; do
     echo "/* $package */" >"$tree/usr/include/$package.h"
     printf '%s\n' "Package: $package" "Version: 1.0" "Architecture: armhf" \
         "Maintainer: Nobody <nobody@invalid>" "Description: $package, one file" >"$tree/DEBIAN/control"
-    dpkg-deb --root-owner-group -b "$tree" "$mirror/pool/${package}_1.0_armhf.deb" >/dev/null || {
-        fail "cannot make the mirror's $package package"
-        exit 1
-    }
+    dpkg-deb --root-owner-group -b "$tree" "$mirror/pool/${package}_1.0_armhf.deb" >/dev/null ||
+        die "$case: cannot make the mirror's $package package"
 done
 for dist in $suite $suite-updates; do
     lists=$mirror/dists/$dist/main/binary-armhf
@@ -73,7 +62,7 @@ done
 if [ "$case" = foreign-key ]; then
     export GNUPGHOME=$work/gnupg
     mkdir -m 0700 "$GNUPGHOME"
-    trap 'gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$work"' EXIT
+    trap 'gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$work"' EXIT # and lib.sh's removal
     signed=true
     gpg -q --batch --passphrase '' --quick-gen-key 'Throwaway <throwaway@invalid>' ed25519 sign never 2>/dev/null ||
         signed=false
@@ -82,20 +71,18 @@ if [ "$case" = foreign-key ]; then
         $signed && gpg -q --batch --clearsign -o "${release%/*}/InRelease" "$release" &&
             gpg -q --batch -abs -o "$release.gpg" "$release" || signed=false
     done
-    $signed || {
-        fail "cannot sign the mirror with a throwaway key"
-        exit 1
-    }
+    $signed || die "$case: cannot sign the mirror with a throwaway key"
 fi
 
 maker_used=$maker
 if [ "$case" = sound-mirror ]; then
-    maker_used=$work/trusting-root.sh
+    # Beside the table of targets it reads.
+    mkdir "$work/trusting"
+    cp "$(dirname "$maker")"/targets.* "$work/trusting/"
+    maker_used=$work/trusting/debian-root.sh
     sed 's/signed-by=\$keyring/trusted=yes/' "$maker" >"$maker_used"
-    if cmp -s "$maker" "$maker_used"; then
-        fail "no signed-by=\$keyring in $maker to take out; this check must learn how the maker asks apt for the signature"
-        exit 1
-    fi
+    cmp -s "$maker" "$maker_used" &&
+        die "$case: no signed-by=\$keyring in $maker to take out; this check must learn how the maker asks apt for the signature"
 fi
 cache=$work/cache
 MODEFLAG_DEBIAN_MIRROR=file://$mirror bash "$maker_used" $suite $set "$cache" >"$work/out" 2>"$work/err"
@@ -105,7 +92,7 @@ if [ "$case" = sound-mirror ]; then
     root=$(cat "$work/out")
     if [ $status -ne 0 ] || [ ! -e "$root/.packages" ]; then
         fail "with its signature not asked for, the mirror made no root (status $status); the refusals prove nothing"
-        sed 's/^/  /' "$work/err"
+        quote <"$work/err"
     elif [ "$(cut -d' ' -f1 "$root/.packages" | tr '\n' ' ')" != "linux-libc-dev musl musl-dev " ]; then
         fail "the root holds other packages: $(tr '\n' ' ' <"$root/.packages")"
     fi
@@ -122,7 +109,7 @@ else
     fi
     grep -q '^debian-root.sh: .*not signed by a key of ' "$work/err" ||
         fail "no message of the maker's own that the signature failed"
-    [ $failures -eq 0 ] || sed 's/^/  /' "$work/err"
+    [ $failures -eq 0 ] || quote <"$work/err"
 fi
-[ $failures -eq 0 ] && echo "$case: passed"
-[ $failures -eq 0 ]
+[ $failures -eq 0 ] && ok "$case"
+finish
