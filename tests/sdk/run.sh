@@ -132,10 +132,10 @@ run_shape() {
         return
     }
 
-    words=${configure_of[$name]//@SOURCE@/$(printf %q "$repo")}
-    words=${words//@SYSROOT@/$(printf %q "$sdk/sysroot")}
-    words=${words//@BIN@/$(printf %q "$sdk/bin")}
-    words=${words//@TOOLCHAIN@/$(printf %q "$sdk/toolchain.cmake")}
+    words=${configure_of[$name]//@SOURCE@/$repo}
+    words=${words//@SYSROOT@/$sdk/sysroot}
+    words=${words//@BIN@/$sdk/bin}
+    words=${words//@TOOLCHAIN@/$sdk/toolchain.cmake}
     eval "set -- $words"
     while [ $# -gt 0 ] && [[ $1 =~ ^[A-Z_]+= ]]; do
         environment+=("$1")
