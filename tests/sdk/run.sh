@@ -152,7 +152,7 @@ run_shape() {
         local says=${expect_of[$name]#stops }
         echo "configure, expected to stop saying: $says"
         if [ $status != 0 ] && grep -qE -- "$says" "$log"; then
-            grep -E -B2 -A6 -- "$says" "$log" | sed 's/^/  | /'
+            sed -n '/^CMake Error/,/^Call Stack/p' "$log" | sed 's/^/  | /'
             summary_line 1 0
             echo "shape $name: 1 of 1 passed"
         else
