@@ -1,7 +1,8 @@
 # The libmipc.so the tool links against: the platform's, the one
-# MODEFLAG_MIPC_LIBRARY names or else the one in the target's root, or the
-# stand-in built from mipc/ when there is none (or MODEFLAG_MIPC_STAND_IN
-# asks for it).
+# MODEFLAG_MIPC_LIBRARY names or else the one in the target's root (its
+# libmipc.so, else its runtime library alone, libmipc.so.1, as a device
+# image holds it), or the stand-in built from mipc/ when there is none (or
+# MODEFLAG_MIPC_STAND_IN asks for it).
 #
 # Sets MODEFLAG_MIPC_PLATFORM (the platform library's file; empty: the
 # stand-in) and MODEFLAG_MIPC_SONAME (the name the tool's DT_NEEDED carries
@@ -78,6 +79,7 @@ elseif(_modeflag_mipc_roots AND NOT MODEFLAG_MIPC_STAND_IN)
         # SONAME (libmipc.so.1), without the development link: that is the
         # library the tool will load there, so it is the one linked.
         set(_modeflag_runtime)
+        set(_modeflag_runtime_names)
         foreach(_modeflag_root IN LISTS _modeflag_mipc_roots)
             foreach(_modeflag_folder IN ITEMS usr/lib/*-linux-* lib/*-linux-* usr/lib lib)
                 file(GLOB _modeflag_candidates "${_modeflag_root}/${_modeflag_folder}/libmipc.so.*")
