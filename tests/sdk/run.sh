@@ -6,7 +6,8 @@
 # ctest but the boot tests (ctest -LE boot). Shapes run side by side; the
 # jobs follow the core count (nproc, or MODEFLAG_SDK_CORES). The target roots
 # are fetched once, before any shape starts, and shared; once they are
-# cached (~/.cache/modeflag/roots) the suite runs offline.
+# cached (~/.cache/modeflag/roots, or MODEFLAG_ROOT_CACHE) the suite runs
+# offline.
 #
 # usage: bash tests/sdk/run.sh       MODEFLAG_SDK_SHAPES="vendor musl" picks shapes
 #
@@ -57,7 +58,8 @@ for name in "${shapes[@]}"; do
         root=$(echo $root)
         [ "$root" = - ] || [ -n "${root_dir[$root]+set}${root_problem[$root]+set}" ] && continue
         # shellcheck disable=SC2086
-        if dir=$(bash "$repo/cmake/debian-root.sh" $root 2>"$out/root-${root// /-}.log") && [ -d "$dir" ]; then
+        if dir=$(bash "$repo/cmake/debian-root.sh" $root "${MODEFLAG_ROOT_CACHE:-}" 2>"$out/root-${root// /-}.log") &&
+            [ -d "$dir" ]; then
             root_dir[$root]=$dir
         else
             root_problem[$root]="the $root root could not be made (offline with no cached root?): $(tail -n 1 "$out/root-${root// /-}.log")"
@@ -143,6 +145,7 @@ run_shape() {
     done
     arguments=("$@")
     [[ " ${arguments[*]} " = *" -G "* ]] || arguments=(-G Ninja "${arguments[@]}")
+    [ -z "${MODEFLAG_ROOT_CACHE:-}" ] || arguments+=("-DMODEFLAG_ROOT_CACHE=$MODEFLAG_ROOT_CACHE")
 
     log=$build/configure.log
     env ${environment[@]+"${environment[@]}"} cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release \
