@@ -1,7 +1,8 @@
 # The libmipc.so the tool links against: the platform's, the one
-# MODEFLAG_MIPC_LIBRARY names or else the one in the target's root, or the
-# stand-in built from stand-in/ when there is none (or MODEFLAG_MIPC_STAND_IN
-# asks for it).
+# MODEFLAG_MIPC_LIBRARY names or else the one in the target's root (its
+# libmipc.so, else its runtime library alone, libmipc.so.1, as a device
+# image holds it), or the stand-in built from stand-in/ when there is none (or
+# MODEFLAG_MIPC_STAND_IN asks for it).
 #
 # Sets MODEFLAG_MIPC_PLATFORM (the platform library's file; empty: the
 # stand-in) and MODEFLAG_MIPC_SONAME (the name the tool's DT_NEEDED carries
@@ -44,17 +45,66 @@ elseif(_modeflag_mipc_roots AND NOT MODEFLAG_MIPC_STAND_IN)
     # Searched afresh at every configure, and kept out of the cache, so that
     # a library added to or removed from the root, or another root, is
     # followed. Only inside the root, whatever the toolchain file's mode:
-    # the same name among the build machine's libraries is not the device's.
-    # libmipc.so by its full name: a static libmipc.a is not what the device
-    # loads.
+    # the same name among the build machine's libraries is not the device's,
+    # and CMake keeps a CMAKE_PREFIX_PATH that it cannot re-root as it is, so
+    # what is found is held to the root as well. libmipc.so by its full
+    # name: a static libmipc.a is not what the device loads.
     unset(_modeflag_mipc_in_root CACHE)
     find_library(_modeflag_mipc_in_root NAMES libmipc.so ONLY_CMAKE_FIND_ROOT_PATH)
-    if(_modeflag_mipc_in_root)
-        set(MODEFLAG_MIPC_PLATFORM "${_modeflag_mipc_in_root}")
-        set(_modeflag_mipc_origin "the libmipc.so found in the target's root, ${_modeflag_mipc_in_root},")
-    endif()
+    set(_modeflag_mipc_found "${_modeflag_mipc_in_root}")
     unset(_modeflag_mipc_in_root CACHE)
     unset(_modeflag_mipc_in_root)
+    if(_modeflag_mipc_found)
+        get_filename_component(_modeflag_real "${_modeflag_mipc_found}" REALPATH)
+        set(_modeflag_inside FALSE)
+        foreach(_modeflag_root IN LISTS _modeflag_mipc_roots)
+            get_filename_component(_modeflag_root "${_modeflag_root}" REALPATH)
+            string(LENGTH "${_modeflag_root}/" _modeflag_length)
+            string(SUBSTRING "${_modeflag_real}" 0 ${_modeflag_length} _modeflag_head)
+            if(_modeflag_head STREQUAL "${_modeflag_root}/" OR _modeflag_root STREQUAL "/")
+                set(_modeflag_inside TRUE)
+            endif()
+        endforeach()
+        if(NOT _modeflag_inside)
+            message(STATUS "modeflag: ${_modeflag_mipc_found} is outside the target's root "
+                           "(${_modeflag_mipc_roots_text}), so it is not taken for the device's library")
+            set(_modeflag_mipc_found "")
+        endif()
+    endif()
+    if(_modeflag_mipc_found)
+        set(MODEFLAG_MIPC_PLATFORM "${_modeflag_mipc_found}")
+        set(_modeflag_mipc_origin "the libmipc.so found in the target's root, ${_modeflag_mipc_found},")
+    else()
+        # A device image's root holds the runtime library alone, named by its
+        # SONAME (libmipc.so.1), without the development link: that is the
+        # library the tool will load there, so it is the one linked.
+        set(_modeflag_runtime)
+        set(_modeflag_runtime_names)
+        foreach(_modeflag_root IN LISTS _modeflag_mipc_roots)
+            foreach(_modeflag_folder IN ITEMS usr/lib/*-linux-* lib/*-linux-* usr/lib lib)
+                file(GLOB _modeflag_candidates "${_modeflag_root}/${_modeflag_folder}/libmipc.so.*")
+                foreach(_modeflag_candidate IN LISTS _modeflag_candidates)
+                    get_filename_component(_modeflag_name "${_modeflag_candidate}" NAME)
+                    if(_modeflag_name MATCHES "^libmipc\\.so\\.[0-9]+$" AND NOT IS_DIRECTORY "${_modeflag_candidate}")
+                        list(APPEND _modeflag_runtime "${_modeflag_candidate}")
+                        list(APPEND _modeflag_runtime_names "${_modeflag_name}")
+                    endif()
+                endforeach()
+            endforeach()
+        endforeach()
+        if(_modeflag_runtime_names)
+            list(REMOVE_DUPLICATES _modeflag_runtime_names)
+            list(LENGTH _modeflag_runtime_names _modeflag_count)
+            if(_modeflag_count GREATER 1)
+                string(REPLACE ";" ", " _modeflag_runtime_text "${_modeflag_runtime}")
+                message(FATAL_ERROR "modeflag: the target's root holds no libmipc.so but more than one platform "
+                                    "library: ${_modeflag_runtime_text}. Name the one the device has with "
+                                    "-DMODEFLAG_MIPC_LIBRARY=/path/to/it.")
+            endif()
+            list(GET _modeflag_runtime 0 MODEFLAG_MIPC_PLATFORM)
+            set(_modeflag_mipc_origin "the ${_modeflag_runtime_names} found in the target's root, ${MODEFLAG_MIPC_PLATFORM},")
+        endif()
+    endif()
 endif()
 
 if(NOT MODEFLAG_MIPC_PLATFORM)
@@ -149,13 +199,28 @@ endif()
 add_library(modeflag_mipc SHARED IMPORTED)
 set_target_properties(modeflag_mipc PROPERTIES IMPORTED_LOCATION "${MODEFLAG_MIPC_PLATFORM}")
 # A libmipc.so without a SONAME is linked as -lmipc, so that the tool needs
-# it as libmipc.so, not by its path.
+# it as libmipc.so, not by its path. -lmipc takes the first libmipc.so on
+# the linker's path, where the toolchain's own folders (the sysroot's
+# usr/lib/<triple>) come first and may hold another: so it is taken from a
+# folder of its own, holding only a link to this file, named before them.
 if(NOT _modeflag_has_soname)
-    set_target_properties(modeflag_mipc PROPERTIES IMPORTED_NO_SONAME TRUE)
+    set(_modeflag_link_dir "${PROJECT_BINARY_DIR}/CMakeFiles/modeflag-mipc-link")
+    file(REMOVE_RECURSE "${_modeflag_link_dir}")
+    file(MAKE_DIRECTORY "${_modeflag_link_dir}")
+    get_filename_component(_modeflag_absolute "${MODEFLAG_MIPC_PLATFORM}" ABSOLUTE)
+    file(CREATE_LINK "${_modeflag_absolute}" "${_modeflag_link_dir}/libmipc.so" SYMBOLIC)
+    set_target_properties(modeflag_mipc PROPERTIES IMPORTED_LOCATION "${_modeflag_link_dir}/libmipc.so"
+                                                   IMPORTED_NO_SONAME TRUE)
+    target_link_options(modeflag_target_flags BEFORE INTERFACE "-L${_modeflag_link_dir}")
 endif()
 if(MODEFLAG_MIPC_LIBRARY)
     message(STATUS "modeflag: linking the platform's libmipc.so: ${MODEFLAG_MIPC_PLATFORM} (SONAME ${MODEFLAG_MIPC_SONAME})")
 else()
-    message(STATUS "modeflag: linking the platform's libmipc.so found in the target's root: ${MODEFLAG_MIPC_PLATFORM} "
-                   "(SONAME ${MODEFLAG_MIPC_SONAME}); MODEFLAG_MIPC_LIBRARY names another, MODEFLAG_MIPC_STAND_IN=ON takes the stand-in")
+    if(_modeflag_file_name STREQUAL "libmipc.so")
+        set(_modeflag_note "")
+    else()
+        set(_modeflag_note " (the root has no libmipc.so: the device's own library is linked, by its SONAME)")
+    endif()
+    message(STATUS "modeflag: linking the platform's ${_modeflag_file_name} found in the target's root: ${MODEFLAG_MIPC_PLATFORM} "
+                   "(SONAME ${MODEFLAG_MIPC_SONAME})${_modeflag_note}; MODEFLAG_MIPC_LIBRARY names another, MODEFLAG_MIPC_STAND_IN=ON takes the stand-in")
 endif()

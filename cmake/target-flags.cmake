@@ -3,7 +3,9 @@
 # file), put on modeflag_target_flags. Target options come after
 # CMAKE_CXX_FLAGS on the command line, so the integrator's flags add to
 # these and never remove them:
-#   - the ABI flags and the keep-to-the-sysroot flags always hold;
+#   - the ABI flags and the keep-to-the-sysroot flags always hold, but
+#     -mfloat-abi=soft gives way to the integrator's softfp, the same
+#     calling convention;
 #   - the processor flags (MODEFLAG_TARGET_CPU_FLAGS) step aside where the
 #     integrator's flags (CMAKE_CXX_FLAGS, which CXXFLAGS fills, its
 #     per-configuration part, or the compiler command) choose the same
@@ -11,6 +13,13 @@
 #   - the project's path maps step aside where those flags map paths
 #     already (a build system mapping the source folder for its debug
 #     packages).
+
+# The processor flags are the project's toolchain files' (which set the ABI
+# flags beside them): a value left in the cache by another toolchain file,
+# or handed over with a build's settings, is not the toolchain's choice.
+if(NOT DEFINED MODEFLAG_TARGET_ABI_FLAGS)
+    set(MODEFLAG_TARGET_CPU_FLAGS "")
+endif()
 
 string(TOUPPER "${CMAKE_BUILD_TYPE}" _modeflag_config)
 set(MODEFLAG_INTEGRATOR_FLAGS
@@ -52,7 +61,19 @@ foreach(flag IN LISTS _modeflag_defaults)
         list(APPEND _modeflag_cpu_flags "${flag}")
     endif()
 endforeach()
-separate_arguments(_modeflag_abi_flags UNIX_COMMAND "${MODEFLAG_TARGET_ABI_FLAGS}")
+# The ABI flag holds, but for -mfloat-abi=softfp in place of soft: the
+# soft-float calling convention with the FPU's instructions, which an armel
+# integrator asks for with its -mfpu.
+separate_arguments(_modeflag_abi_defaults UNIX_COMMAND "${MODEFLAG_TARGET_ABI_FLAGS}")
+set(_modeflag_abi_flags)
+foreach(flag IN LISTS _modeflag_abi_defaults)
+    modeflag_given("-mfloat-abi=softfp" _modeflag_softfp)
+    if(flag STREQUAL "-mfloat-abi=soft" AND _modeflag_softfp)
+        message(STATUS "modeflag: ${flag} left out: the flags given choose -mfloat-abi=softfp, the same calling convention")
+    else()
+        list(APPEND _modeflag_abi_flags "${flag}")
+    endif()
+endforeach()
 # The same processor and ABI at link time, where gcc picks its libraries by them.
 target_compile_options(modeflag_target_flags INTERFACE ${_modeflag_cpu_flags} ${_modeflag_abi_flags}
                                                        ${MODEFLAG_TOOLCHAIN_COMPILE_OPTIONS})

@@ -29,13 +29,26 @@ set(CMAKE_SYSTEM_PROCESSOR ${MODEFLAG_TARGET_PROCESSOR})
 
 set(MODEFLAG_CROSS_PREFIX "${MODEFLAG_TARGET_TRIPLE}-" CACHE STRING
     "Prefix of the cross tools, with their folder where they are not on PATH")
-# A compiler given with -DCMAKE_CXX_COMPILER (or CXX) is the one used; clang
-# is told the target.
-if(NOT CMAKE_C_COMPILER)
+# A compiler given with -DCMAKE_CXX_COMPILER, or as CC and CXX in the
+# environment, is the one used; clang is told the target. CMake takes CXX,
+# flags and all (CXX="arm-linux-gnueabihf-g++ -mfpu=neon-vfpv4"), only when
+# this file names no compiler, so then it names none. _modeflag_cxx_command
+# is the compiler with the flags given with it, for the questions asked of
+# it here.
+if(NOT CMAKE_C_COMPILER AND "$ENV{CC}" STREQUAL "")
     set(CMAKE_C_COMPILER ${MODEFLAG_CROSS_PREFIX}gcc)
 endif()
-if(NOT CMAKE_CXX_COMPILER)
+if(CMAKE_CXX_COMPILER)
+    set(_modeflag_cxx_command "${CMAKE_CXX_COMPILER}")
+    if(CMAKE_CXX_COMPILER_ARG1)
+        separate_arguments(_modeflag_cxx_arguments UNIX_COMMAND "${CMAKE_CXX_COMPILER_ARG1}")
+        list(APPEND _modeflag_cxx_command ${_modeflag_cxx_arguments})
+    endif()
+elseif(NOT "$ENV{CXX}" STREQUAL "")
+    separate_arguments(_modeflag_cxx_command UNIX_COMMAND "$ENV{CXX}")
+else()
     set(CMAKE_CXX_COMPILER ${MODEFLAG_CROSS_PREFIX}g++)
+    set(_modeflag_cxx_command "${CMAKE_CXX_COMPILER}")
 endif()
 set(CMAKE_C_COMPILER_TARGET ${MODEFLAG_TARGET_TRIPLE})
 set(CMAKE_CXX_COMPILER_TARGET ${MODEFLAG_TARGET_TRIPLE})
@@ -63,14 +76,42 @@ if("$CACHE{CMAKE_SYSROOT}" STREQUAL "" AND MODEFLAG_TARGET_RELEASE)
 endif()
 
 if(CMAKE_SYSROOT)
+    # A sysroot of the other C library is refused at once, naming the file
+    # for it: built against it, the checks would hold the binary to a loader
+    # that root does not have.
+    modeflag_loader_root("${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_LOADER} _modeflag_loader_root)
+    if(NOT EXISTS "${_modeflag_loader_root}${MODEFLAG_TARGET_LOADER}")
+        file(GLOB _modeflag_other_loaders "${CMAKE_SYSROOT}/lib/ld-musl-*.so.1" "${CMAKE_SYSROOT}/lib/ld-linux*.so.*"
+                                          "${CMAKE_SYSROOT}/usr/*-linux-*/lib/ld-linux*.so.*")
+        set(_modeflag_other_file "")
+        foreach(_modeflag_other IN LISTS _modeflag_other_loaders)
+            get_filename_component(_modeflag_other_name "${_modeflag_other}" NAME)
+            if(_modeflag_other_name STREQUAL "ld-musl-armhf.so.1")
+                set(_modeflag_other_file "toolchain-armhf-musl.cmake")
+            elseif(_modeflag_other_name STREQUAL "ld-linux-armhf.so.3")
+                set(_modeflag_other_file "toolchain-armhf.cmake")
+            elseif(_modeflag_other_name STREQUAL "ld-linux.so.3")
+                set(_modeflag_other_file "toolchain-armel.cmake")
+            endif()
+        endforeach()
+        if(_modeflag_other_loaders)
+            string(REPLACE ";" ", " _modeflag_other_loaders "${_modeflag_other_loaders}")
+            if(_modeflag_other_file)
+                set(_modeflag_remedy "build with -DCMAKE_TOOLCHAIN_FILE=${CMAKE_CURRENT_LIST_DIR}/${_modeflag_other_file}")
+            else()
+                set(_modeflag_remedy "no toolchain file of this project is for its C library")
+            endif()
+            message(FATAL_ERROR "modeflag: the sysroot ${CMAKE_SYSROOT} has no ${MODEFLAG_TARGET_LOADER}, the loader "
+                                "this toolchain file builds for, but ${_modeflag_other_loaders}: ${_modeflag_remedy}.")
+        endif()
+    endif()
     if(COMMAND modeflag_confine_to_libc_sysroot)
-        modeflag_confine_to_libc_sysroot("${CMAKE_CXX_COMPILER}" "${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_TRIPLE}
+        modeflag_confine_to_libc_sysroot("${_modeflag_cxx_command}" "${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_TRIPLE}
                                          "${MODEFLAG_TARGET_FLAGS}")
     else()
-        modeflag_confine_to_sysroot("${CMAKE_CXX_COMPILER}" "${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_TRIPLE}
+        modeflag_confine_to_sysroot("${_modeflag_cxx_command}" "${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_TRIPLE}
                                     "${MODEFLAG_TARGET_FLAGS}")
     endif()
-    modeflag_loader_root("${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_LOADER} _modeflag_loader_root)
     # The sysroot's headers are named in the debug information as the device
     # has them, so that where the root is kept does not change the binary.
     set(MODEFLAG_TOOLCHAIN_PATH_MAPS "-ffile-prefix-map=${CMAKE_SYSROOT}/=/")  # one option

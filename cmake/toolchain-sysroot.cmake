@@ -28,7 +28,8 @@ function(modeflag_confine_to_sysroot compiler sysroot triple target_flags)
     set(MODEFLAG_SYSROOT_LINK_FLAGS "" PARENT_SCOPE)
     separate_arguments(target_flags UNIX_COMMAND "${target_flags}")
     # clang makes code for the target it is told, and searches for it.
-    get_filename_component(compiler_name "${compiler}" NAME)
+    list(GET compiler 0 compiler_program) # the compiler, then the flags given with it
+    get_filename_component(compiler_name "${compiler_program}" NAME)
     if(compiler_name MATCHES "clang")
         list(APPEND target_flags --target=${triple})
     endif()

@@ -1,8 +1,8 @@
 #!/bin/bash
 # The package as on a device: a root filesystem with a Debian release's C
 # library for the target, the .deb installed into it by dpkg (whose own
-# dependency check runs against the root's libc6), the stand-in libmipc.so in
-# its /usr/lib, and the installed tool run by the root's loader under qemu-arm,
+# dependency check runs against the root's libc6), the stand-in in its
+# /usr/lib under the name the tool needs, and the installed tool run by the root's loader under qemu-arm,
 # with no LD_LIBRARY_PATH, writing the flag item.
 #
 # usage: device.sh CPACK BUILD_DIR ARCH VERSION STAND_IN ROOT LOADER_ROOT LOADER QEMU
@@ -78,7 +78,11 @@ else
     fail "dpkg did not install $(basename "$deb") against libc6:$arch $libc6_version"
     exit 1
 fi
-cp "$stand_in" "$device/usr/lib/libmipc.so"
+# The stand-in under the name the tool needs (its DT_NEEDED), as the
+# configure read it: the platform library's SONAME.
+# shellcheck source=/dev/null
+. "$MODEFLAG_TARGET_FACTS"
+cp "$stand_in" "$device/usr/lib/${target_mipc_soname:-libmipc.so}"
 
 env -u LD_LIBRARY_PATH -u QEMU_LD_PREFIX MIPC_STORE_DIR="$work/store" \
     "$qemu" -L "$device" "$device/usr/bin/modeflag" s </dev/null >"$work/out" 2>"$work/err"

@@ -18,6 +18,15 @@
 #                 project is configured with them, then with the row's
 #                 settings (@SOURCE@ in one stands for SOURCE_DIR)
 #   MODEFLAG_LIBC_SONAME (environment)  the C library's SONAME, libc.so.6 if unset
+#   MODEFLAG_TARGET_ROOT (environment)  the build's emulator root, which a row's
+#                 copy of TARGET_ROOT takes the place of
+#   MODEFLAG_MIPC_CHOICE (environment)  how the build was given its library:
+#                 found, named or stand-in
+#   MODEFLAG_FIND_ROOT (environment)  the build's CMAKE_FIND_ROOT_PATH, ":"-separated
+#
+# First, this build: where configure was left to find the platform library
+# and the target's root holds one, the tool needs that library's name, or
+# the device's loader would refuse it.
 
 set -u
 cmake=$1 source_dir=$2 target_root=$3
@@ -48,10 +57,43 @@ fail() {
 cli_rows=$(grep -cvE '^[[:space:]]*(#|$)' "$source_dir/tests/cli/cases.tab")
 [ "$cli_rows" -gt 0 ] || fail "no rows in $source_dir/tests/cli/cases.tab"
 
+# This build, against the platform library in its own root, if any.
+# shellcheck source=/dev/null
+. "$MODEFLAG_TARGET_FACTS"
+in_root=() # the SONAMEs of the platform libraries in the target's root (a file's name if it has none)
+if [ -n "$target_sysroot" ] && [ "$target_sysroot" != / ]; then
+    while read -r file; do
+        soname=$(bash "$(dirname "$0")/elf-facts.sh" "$file" | sed -n 's/^soname=//p')
+        in_root+=("${soname:-$(basename "$file")}")
+    done < <(find "$target_sysroot/lib" "$target_sysroot/usr/lib" -maxdepth 2 -name 'libmipc.so*' 2>/dev/null)
+    [ ${#in_root[@]} = 0 ] || mapfile -t in_root < <(printf '%s\n' "${in_root[@]}" | sort -u)
+fi
+if [ ${#in_root[@]} = 0 ]; then
+    echo "ok: this build: no platform library in the target's root (${target_sysroot:-none}); the tool needs $target_mipc_soname"
+elif [ "${MODEFLAG_MIPC_CHOICE:-found}" != found ]; then
+    echo "ok: this build: the target's root holds SONAME ${in_root[*]}, and the build was given its library (${MODEFLAG_MIPC_CHOICE})"
+elif [[ " ${in_root[*]} " = *" $target_mipc_soname "* ]]; then
+    echo "ok: this build: the tool needs $target_mipc_soname, the SONAME of the target's root's library"
+else
+    fail "this build: the tool needs $target_mipc_soname, but the target's root $target_sysroot holds the platform library as SONAME ${in_root[*]}: the device's loader would refuse the tool"
+fi
+
+# A find root that the build's toolchain file sets apart from the sysroot
+# (MODEFLAG_FIND_ROOT: CMAKE_FIND_ROOT_PATH), which a row cannot replace:
+# the platform library it holds, if any.
+fixed_library=
+IFS=: read -ra find_roots <<<"${MODEFLAG_FIND_ROOT:-}"
+for find_root in ${find_roots[@]+"${find_roots[@]}"}; do
+    [ -n "$target_root" ] && [[ $find_root/ = "$target_root"/* ]] && continue
+    [ -n "$fixed_library" ] ||
+        fixed_library=$(find "$find_root/lib" "$find_root/usr/lib" -maxdepth 2 -name 'libmipc.so*' 2>/dev/null | head -n 1)
+done
+
 # The target's root, with the vendor's files to be added to its usr/lib. A
 # copy, so that the linker, which resolves links, keeps to it; of hard links
 # where it can, for a vendor's root may be large. The build machine's own
-# root is mirrored with links down to usr/lib.
+# root is mirrored with links down to usr/lib. A platform library the root
+# holds is left out: the row's are the only ones.
 copy_root() {
     if [ "$target_root" = / ]; then
         mkdir -p "$1/usr/lib"
@@ -62,8 +104,23 @@ copy_root() {
         mkdir -p "$1"
         cp -al "$target_root/." "$1" 2>/dev/null || {
             rm -rf "$1" && mkdir -p "$1" && cp -a "$target_root/." "$1"
-        } && mkdir -p "$1/usr/lib"
+        } && mkdir -p "$1/usr/lib" && find "$1" -name 'libmipc.so*' -delete
     fi
+}
+# A folder of the copy that the compiler's own -L options name first (its
+# libraries' folder), else its usr/lib: where a library of the root's would
+# be found ahead of one named elsewhere.
+first_library_dir() {
+    local word dir
+    for word in "${compiler[@]}" "$1"/usr/lib/*-linux-*; do
+        dir=${word#-L}
+        [ "$target_root" = / ] || dir=${dir/#"$target_root"/$1}
+        if [[ $dir = "$1"/* ]] && [ -d "$dir" ] && [ ! -L "$dir" ]; then
+            echo "$dir"
+            return
+        fi
+    done
+    echo "$1/usr/lib"
 }
 
 # name | where the files are | the files, each a link to the next | SONAME
@@ -78,18 +135,23 @@ variants=$(sed -E 's/[[:space:]]*\|[[:space:]]*/|/g; s/^[[:space:]]+//; s/[[:spa
     in-sysroot      | sysroot | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | -        | libmipc.so.1 | found in the target's root: [^ ]*/vendor-sdk/sysroot/usr/lib/libmipc\.so \(SONAME libmipc\.so\.1\)
     stand-in-forced | sysroot | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | stand-in | libmipc.so   | CMake Warning at [^ ]+ \(message\): modeflag: linking the stand-in libmipc\.so built from stand-in/ \(MODEFLAG_MIPC_STAND_IN is ON\)\. On the device the tool will need libmipc\.so
     outside-root    | prefix  | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | -        | libmipc.so   | linking the stand-in libmipc\.so
+    runtime-only    | sysroot | libmipc.so.1                                   | libmipc.so.1 | -        | libmipc.so.1 | found in the target's root: [^ ]*/vendor-sdk/sysroot/usr/lib/libmipc\.so\.1 \(SONAME libmipc\.so\.1\)
+    named-over-root | sdk+root | libmipc.so                                    | -            | library  | libmipc.so   | linking the platform's libmipc\.so: [^ ]*/sdk/libmipc\.so \(SONAME libmipc\.so\)
 VARIANTS
 )
 while IFS='|' read -r -u 3 name where files soname given expected says; do
     row=$work/$name
     settings=()
-    case $where in
-    sdk) dir=$row/sdk ;;
-    prefix) # a folder of the build machine's, outside the target's root
-        dir=$row/prefix/lib
-        settings+=("-DCMAKE_PREFIX_PATH=$row/prefix")
-        ;;
-    sysroot)
+    # The rows with a root of their own: a copy of the target's, in place of
+    # the build's (a library outside the root: one that holds none).
+    sysroot=
+    if [ "$where" = sysroot ] || [ "$where" = sdk+root ] || [ "$where" = prefix ]; then
+        if [ -n "$fixed_library" ]; then
+            echo "skipped: $name: the build's toolchain file fixes a find root that holds a platform library, $fixed_library, which a row's root cannot replace"
+            continue
+        fi
+    fi
+    if [ "$where" = sysroot ] || [ "$where" = sdk+root ] || { [ "$where" = prefix ] && [ -n "$target_root" ]; }; then
         if [ -z "$target_root" ]; then
             echo "skipped: $name: the build has no target root to copy (a cross build without a sysroot)"
             continue
@@ -99,10 +161,29 @@ while IFS='|' read -r -u 3 name where files soname given expected says; do
             fail "$name: could not copy the target's root $target_root"
             continue
         }
-        dir=$sysroot/usr/lib
         settings+=("-DCMAKE_SYSROOT=$sysroot")
+        if [ -n "${MODEFLAG_TARGET_ROOT:-}" ] && [[ $MODEFLAG_TARGET_ROOT/ = "$target_root"/* ]]; then
+            settings+=("-DMODEFLAG_TARGET_ROOT=$sysroot${MODEFLAG_TARGET_ROOT#"$target_root"}")
+        fi
+    fi
+    case $where in
+    sdk | sdk+root) dir=$row/sdk ;;
+    prefix) # a folder of the build machine's, outside the target's root
+        dir=$row/prefix/lib
+        settings+=("-DCMAKE_PREFIX_PATH=$row/prefix")
         ;;
+    sysroot) dir=$sysroot/usr/lib ;;
     esac
+    if [ "$where" = sdk+root ]; then
+        # Another library in the root, where the linker looks first.
+        decoy=$(first_library_dir "$sysroot")
+        "${compiler[@]}" -shared -fPIC -O2 -Wl,-soname,libmipc.so.1 -I"$source_dir/src" "$source_dir/mipc/store.cpp" \
+            -o "$decoy/libmipc.so.1" 2>"$row/decoy.log" && ln -s libmipc.so.1 "$decoy/libmipc.so" || {
+            cat "$row/decoy.log"
+            fail "$name: the root's other library could not be built"
+            continue
+        }
+    fi
     read -ra names <<<"${files// -> / }"
     case $given in
     library) settings+=("-DMODEFLAG_MIPC_LIBRARY=$dir/${names[0]}" -DMODEFLAG_MIPC_STAND_IN=OFF) ;;
@@ -129,6 +210,13 @@ while IFS='|' read -r -u 3 name where files soname given expected says; do
         "${settings[@]}" >"$row/configure.log" 2>&1
     configured=$?
     said=$(tr -s ' \n' '  ' <"$row/configure.log")
+    # A build system's own toolchain file may fix the root itself, and a
+    # row's root cannot then take its place.
+    if [ -n "$sysroot" ] && [ -e "$build/target-facts.sh" ] &&
+        [ "$(. "$build/target-facts.sh" && echo "$target_sysroot")" != "$sysroot" ]; then
+        echo "skipped: $name: the build's toolchain file sets its own root, which a copy cannot replace"
+        continue
+    fi
     if [ "$expected" = refused ]; then
         if [ $configured = 0 ]; then
             fail "$name ($files, SONAME $soname): configure accepted it"

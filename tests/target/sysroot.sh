@@ -33,13 +33,16 @@ cp -a "$given_sysroot" "$sysroot"
 object=CMakeFiles/modeflag_tool.dir/src/modeflag.cpp.o
 
 # build NAME CMAKE_ARGUMENTS...: configures and builds the tool alone
-# (with the environment's CXXFLAGS, as a build system hands them over).
+# (with the environment's CXXFLAGS, as a build system hands them over, and
+# its CXX, the compiler with flags, if the row gives one).
+unset CXX
 build() {
-    local name=$1 floor
+    local name=$1 floor compiler_setting=(-DCMAKE_CXX_COMPILER="$compiler")
     shift
+    [ -z "${CXX:-}" ] || compiler_setting=()
     "$cmake" -S "$source_dir" -B "$work/build $name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_TESTING=OFF -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_SYSROOT="$sysroot" -DCMAKE_CXX_COMPILER="$compiler" "$@" >"$work/$name.log" 2>&1 &&
+        -DCMAKE_SYSROOT="$sysroot" ${compiler_setting[@]+"${compiler_setting[@]}"} "$@" >"$work/$name.log" 2>&1 &&
         "$cmake" --build "$work/build $name" --target modeflag_tool >>"$work/$name.log" 2>&1 || {
         cat "$work/$name.log"
         fail "$name: the build failed"
@@ -94,6 +97,18 @@ integrator_flags() { # NAME
 build cxx-flags -DCMAKE_CXX_FLAGS=-mcpu=cortex-a9 && integrator_flags cxx-flags
 CXXFLAGS=-mcpu=cortex-a9 build cxxflags && integrator_flags cxxflags
 
+# The compiler given as CXX with a flag of its own, as the docs give it:
+# the flag takes effect, and takes the place of the default of its kind.
+if CXX="\"$compiler\" -mfpu=neon-vfpv4" build cxx-env; then
+    line=$(compile_line cxx-env)
+    if [ "$(grep -oE -- ' -mfpu=[^ ]+' <<<"$line" | tail -n 1)" = " -mfpu=neon-vfpv4" ]; then
+        echo "ok: cxx-env: CXX's -mfpu=neon-vfpv4 is the compile line's FPU"
+    else
+        fail "cxx-env: CXX='$compiler -mfpu=neon-vfpv4' is not the compile line's FPU: $line"
+    fi
+    headers_kept cxx-env
+fi
+
 # A build system's own path map (Yocto's for its debug packages) wins over
 # the project's.
 map=/usr/src/debug/modeflag/1.0.0
@@ -110,12 +125,14 @@ fi
 if [[ $(basename "$compiler") = *-g++ ]] && [ "$target_libc_versions" = yes ]; then
     mkdir "$work/sdk"
     for tool in gcc g++ objcopy strip readelf; do
+        # An SDK whose compilers have no binutils beside them has none of its own.
+        command -v "${compiler%g++}$tool" >/dev/null || continue
         flags=()
         case $tool in
         gcc | g++) flags=("${@//"$given_sysroot"/$sysroot}") ;;
         esac
         printf '#!/bin/sh\nexec %q' "${compiler%g++}$tool" >"$work/sdk/sdk-$tool"
-        printf ' %q' ${flags[@]+"${flags[@]}"} >>"$work/sdk/sdk-$tool"
+        [ ${#flags[@]} = 0 ] || printf ' %q' "${flags[@]}" >>"$work/sdk/sdk-$tool"
         printf ' "$@"\n' >>"$work/sdk/sdk-$tool"
         chmod +x "$work/sdk/sdk-$tool"
     done

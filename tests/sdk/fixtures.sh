@@ -1,0 +1,105 @@
+# The makers of an SDK's parts, one per kind, sourced by run.sh. Each makes
+# its part under $sdk (a folder whose path holds a blank, as an SDK
+# unpacked under "Program Files" or a user's "my sdk" has it) from what the
+# test command already has: Debian's cross compilers and a fetched target
+# root. Nothing of any vendor's is used: the platform library is the
+# project's own stand-in source built here under a vendor's names.
+#
+#   make_sysroot ROOT               $sdk/sysroot, a copy of ROOT
+#   make_platform_library HOW       the platform's libmipc in the sysroot:
+#                                   versioned  usr/lib/libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3
+#                                   runtime    usr/lib/<triple>/libmipc.so.1 alone, as a device image has it
+#   make_compilers NAME KEEP FLAG...  $sdk/bin/NAME-gcc and NAME-g++, wrappers of
+#                                   Debian's, with no binutils beside them;
+#                                   KEEP "keep": they keep to the sysroot on
+#                                   their own, as a compiler built for it does
+#                                   (--sysroot and its search folders); FLAGs
+#                                   come first on every command, as an SDK's
+#                                   wrapper puts its processor flags
+#   make_toolchain_file HOW         $sdk/toolchain.cmake, the SDK's own:
+#                                   sysroot   CMAKE_SYSROOT and the ONLY find modes
+#                                   findroot  CMAKE_FIND_ROOT_PATH alone (the compiler
+#                                             adds --sysroot itself)
+#                                   findroot+sysroot  both
+# Each sets nothing else; $triple (the Debian compilers' triple) and $sdk
+# are the caller's.
+
+make_sysroot() {
+    mkdir -p "$sdk" && cp -a "$1" "$sdk/sysroot" && rm -f "$sdk/sysroot/.packages"
+}
+
+# What keeps Debian's cross g++, which searches /usr/<triple> before any
+# --sysroot, to the sysroot: its C++ and own headers, the sysroot's C
+# headers, start files and libraries. One flag a line.
+keep_flags() {
+    local cxx=$1 root=$2 own
+    own=$(dirname "$("$cxx" -print-file-name=include)")
+    echo "--sysroot=$root"
+    echo -nostdinc
+    "$cxx" -E -v -x c++ /dev/null 2>&1 | sed -n '/<\.\.\.> search starts here:/,/End of search list/p' |
+        sed -n 's/^ //p' | while read -r dir; do
+        case $(realpath -m "$dir") in
+        */c++/* | "$(realpath -m "$own")"/*) echo "-isystem$dir" ;;
+        esac
+    done
+    echo "-isystem$root/usr/include/$triple"
+    echo "-isystem$root/usr/include"
+    echo "-B$root/usr/lib/$triple/"
+    echo "-L$root/usr/lib/$triple"
+    echo "-L$root/lib/$triple"
+}
+
+make_compilers() {
+    local name=$1 keep=$2 tool flags
+    shift 2
+    mkdir -p "$sdk/bin"
+    for tool in gcc g++; do
+        flags=("$@")
+        if [ "$keep" = keep ]; then
+            mapfile -t -O ${#flags[@]} flags < <(keep_flags "$triple-g++" "$sdk/sysroot")
+            [ $tool = g++ ] || mapfile -t flags < <(printf '%s\n' "${flags[@]}" | grep -v '/c++/')
+        fi
+        {
+            echo '#!/bin/sh'
+            printf 'exec %q' "$(command -v "$triple-$tool")"
+            [ ${#flags[@]} = 0 ] || printf ' %q' "${flags[@]}"
+            printf ' "$@"\n'
+        } >"$sdk/bin/$name-$tool"
+        chmod +x "$sdk/bin/$name-$tool"
+    done
+}
+
+# Built from the stand-in's source, against the sysroot, under the SONAME
+# and file names a vendor gives it.
+make_platform_library() {
+    local dir file flags
+    mapfile -t flags < <(keep_flags "$triple-g++" "$sdk/sysroot")
+    case $1 in
+    versioned) dir=$sdk/sysroot/usr/lib file=libmipc.so.1.2.3 ;;
+    runtime) dir=$sdk/sysroot/usr/lib/$triple file=libmipc.so.1 ;;
+    *) echo "unknown platform library '$1'" >&2 && return 1 ;;
+    esac
+    mkdir -p "$dir" &&
+        "$triple-g++" "${flags[@]}" -shared -fPIC -O2 -fno-exceptions -fno-rtti -Wl,--as-needed \
+            -Wl,-soname,libmipc.so.1 -I"$repo/src" "$repo/stand-in/store.cpp" -o "$dir/$file" || return 1
+    if [ "$1" = versioned ]; then
+        ln -s libmipc.so.1.2.3 "$dir/libmipc.so.1" && ln -s libmipc.so.1 "$dir/libmipc.so"
+    fi
+}
+
+make_toolchain_file() {
+    {
+        echo "set(CMAKE_SYSTEM_NAME Linux)"
+        echo "set(CMAKE_SYSTEM_PROCESSOR arm)"
+        case $1 in
+        sysroot | findroot+sysroot) echo "set(CMAKE_SYSROOT \"$sdk/sysroot\")" ;;
+        esac
+        case $1 in
+        findroot | findroot+sysroot) echo "set(CMAKE_FIND_ROOT_PATH \"$sdk/sysroot\")" ;;
+        esac
+        echo "set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)"
+        echo "set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)"
+        echo "set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)"
+        echo "set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)"
+    } >"$sdk/toolchain.cmake"
+}

@@ -1,0 +1,226 @@
+#!/bin/bash
+# The suite sdk: the project built and tested as integrators build it, with
+# the SDK shapes of tests/sdk/shapes.tab. For each shape its fixture is made
+# (tests/sdk/fixtures.sh), the project configured in build/sdk/SHAPE
+# (cmake -S . -B build/sdk/SHAPE, Release), built, and tested with the whole
+# ctest but the boot tests (ctest -LE boot). Shapes run side by side; the
+# jobs follow the core count (nproc, or MODEFLAG_SDK_CORES). The target roots
+# are fetched once, before any shape starts, and shared; once they are
+# cached (~/.cache/modeflag/roots, or MODEFLAG_ROOT_CACHE) the suite runs
+# offline.
+#
+# usage: bash tests/sdk/run.sh       MODEFLAG_SDK_SHAPES="vendor musl" picks shapes
+#
+# What it prints, shape by shape in the table's order (tests/all.sh reads it):
+#   - ctest's own output, with its summary line
+#     "NN% tests passed, N tests failed out of N"; a shape that is expected
+#     to stop at configure gets one such line for that one check;
+#   - then one line:  "shape NAME: N of N passed" (", N skipped", ", N failed"),
+#     or "shape NAME: skipped: REASON" (it cannot be made on this machine:
+#     a tool or root is missing), or "shape NAME: not built: REASON".
+# Exit status: 0 when every shape passed, 1 when anything failed or was not
+# built, 77 when nothing failed but a shape was skipped.
+
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+out=$repo/build/sdk
+cores=${MODEFLAG_SDK_CORES:-$(nproc)}
+. "$here/fixtures.sh"
+
+mkdir -p "$out"
+shapes=()
+declare -A roots_of fixture_of expect_of configure_of
+while IFS='|' read -r name roots fixture expect configure; do
+    name=$(echo $name)
+    [ -z "$name" ] || [[ $name = \#* ]] && continue
+    if [ -n "${MODEFLAG_SDK_SHAPES:-}" ] && [[ " $MODEFLAG_SDK_SHAPES " != *" $name "* ]]; then
+        continue
+    fi
+    shapes+=("$name")
+    roots_of[$name]=$(echo $roots)
+    fixture_of[$name]=$(echo $fixture)
+    expect_of[$name]=$(echo $expect)
+    configure_of[$name]=$(sed -E 's/^[[:space:]]+|[[:space:]]+$//g' <<<"$configure")
+done <"$here/shapes.tab"
+for name in ${MODEFLAG_SDK_SHAPES:-}; do
+    [ -n "${roots_of[$name]+set}" ] || {
+        echo "shape $name: not built: no such shape in tests/sdk/shapes.tab"
+        exit 1
+    }
+done
+
+# The roots, fetched one at a time before the shapes run side by side.
+declare -A root_dir root_problem
+for name in "${shapes[@]}"; do
+    IFS=, read -ra wanted <<<"${roots_of[$name]}"
+    for root in "${wanted[@]}"; do
+        root=$(echo $root)
+        [ "$root" = - ] || [ -n "${root_dir[$root]+set}${root_problem[$root]+set}" ] && continue
+        # shellcheck disable=SC2086
+        if dir=$(bash "$repo/cmake/debian-root.sh" $root "${MODEFLAG_ROOT_CACHE:-}" 2>"$out/root-${root// /-}.log") &&
+            [ -d "$dir" ]; then
+            root_dir[$root]=$dir
+        else
+            root_problem[$root]="the $root root could not be made (offline with no cached root?): $(tail -n 1 "$out/root-${root// /-}.log")"
+        fi
+    done
+done
+
+# make_fixture SHAPE: the shape's SDK under $sdk; prints why it cannot be made.
+make_fixture() {
+    local name=$1 part kind rest compiler keep flags first_root
+    IFS=, read -r first_root _ <<<"${roots_of[$name]}"
+    first_root=$(echo $first_root)
+    case $first_root in
+    *armel*) triple=arm-linux-gnueabi ;;
+    *) triple=arm-linux-gnueabihf ;;
+    esac
+    for part in ${fixture_of[$name]}; do
+        kind=${part%%=*} rest=${part#*=}
+        case $kind in
+        -) ;;
+        sysroot) make_sysroot "${root_dir[$first_root]}" || return 1 ;;
+        mipc) make_platform_library "$rest" >"$sdk/../library.log" 2>&1 || {
+            cat "$sdk/../library.log"
+            return 1
+        } ;;
+        compilers)
+            IFS=: read -r compiler keep flags <<<"$rest"
+            IFS=, read -ra flags <<<"$flags"
+            make_compilers "$compiler" "$keep" ${flags[@]+"${flags[@]}"} || return 1
+            ;;
+        toolchain)
+            make_toolchain_file "${rest%%:*}" || return 1
+            if [[ $rest = *:* ]]; then
+                printf 'set(CMAKE_C_COMPILER "%s")\nset(CMAKE_CXX_COMPILER "%s")\n' \
+                    "$sdk/bin/${rest#*:}-gcc" "$sdk/bin/${rest#*:}-g++" >>"$sdk/toolchain.cmake"
+            fi
+            ;;
+        *) echo "unknown fixture part '$part'" && return 1 ;;
+        esac
+    done
+}
+
+# summary_line TOTAL FAILED: ctest's summary, for a check made here.
+summary_line() {
+    echo "$(((($1 - $2) * 100) / $1))% tests passed, $2 tests failed out of $1"
+}
+
+# run_shape SHAPE: everything of one shape; its last line is its verdict.
+run_shape() {
+    local name=$1 build=$out/$1 sdk words environment=() arguments=() word root status log
+    sdk="$out/fixtures/$name/vendor sdk"
+    rm -rf "$build" "$out/fixtures/$name"
+    mkdir -p "$build" "$sdk"
+    IFS=, read -ra wanted <<<"${roots_of[$name]}"
+    for root in "${wanted[@]}"; do
+        root=$(echo $root)
+        if [ -n "${root_problem[$root]+set}" ]; then
+            echo "shape $name: skipped: ${root_problem[$root]}"
+            return
+        fi
+    done
+    for tool in $(grep -oE '(clang\+\+|fuse-ld=lld)' <<<"${configure_of[$name]}" | sort -u); do
+        [ "$tool" = fuse-ld=lld ] && tool=ld.lld
+        command -v "$tool" >/dev/null || {
+            echo "shape $name: skipped: no $tool on this machine (Debian packages clang, lld)"
+            return
+        }
+    done
+    make_fixture "$name" >"$out/fixtures/$name/fixture.log" 2>&1 || {
+        cat "$out/fixtures/$name/fixture.log"
+        echo "shape $name: not built: its fixture could not be made"
+        return
+    }
+
+    words=${configure_of[$name]//@SOURCE@/$repo}
+    words=${words//@SYSROOT@/$sdk/sysroot}
+    words=${words//@BIN@/$sdk/bin}
+    words=${words//@TOOLCHAIN@/$sdk/toolchain.cmake}
+    eval "set -- $words"
+    while [ $# -gt 0 ] && [[ $1 =~ ^[A-Z_]+= ]]; do
+        environment+=("$1")
+        shift
+    done
+    arguments=("$@")
+    [[ " ${arguments[*]} " = *" -G "* ]] || arguments=(-G Ninja "${arguments[@]}")
+    [ -z "${MODEFLAG_ROOT_CACHE:-}" ] || arguments+=("-DMODEFLAG_ROOT_CACHE=$MODEFLAG_ROOT_CACHE")
+
+    log=$build/configure.log
+    env ${environment[@]+"${environment[@]}"} cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+        "${arguments[@]}" >"$log" 2>&1
+    status=$?
+    if [[ ${expect_of[$name]} = stops* ]]; then
+        local says=${expect_of[$name]#stops }
+        echo "configure, expected to stop saying: $says"
+        if [ $status != 0 ] && grep -qE -- "$says" "$log"; then
+            sed -n '/^CMake Error/,/^Call Stack/p' "$log" | sed 's/^/  | /'
+            summary_line 1 0
+            echo "shape $name: 1 of 1 passed"
+        else
+            sed 's/^/  | /' "$log" | tail -n 30
+            echo "FAIL: configure (status $status) did not stop saying: $says"
+            summary_line 1 1
+            echo "shape $name: 0 of 1 passed, 1 failed"
+        fi
+        return
+    fi
+    if [ $status != 0 ]; then
+        tail -n 30 "$log"
+        echo "shape $name: not built: configure failed (see $log)"
+        return
+    fi
+    if ! env ${environment[@]+"${environment[@]}"} cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1; then
+        grep -v '^\[[0-9]*/[0-9]*\] ' "$build/build.log" | tail -n 30
+        echo "shape $name: not built: the build failed (see $build/build.log)"
+        return
+    fi
+    (cd "$build" && env ${environment[@]+"${environment[@]}"} ctest -LE boot -j "$jobs" --output-on-failure) \
+        >"$build/ctest.log" 2>&1
+    cat "$build/ctest.log"
+    local summary total failed skipped
+    summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$build/ctest.log")
+    if [ -z "$summary" ]; then
+        echo "shape $name: not built: ctest ran no tests"
+        return
+    fi
+    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+    failed=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$summary")
+    skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$build/ctest.log")
+    local line="shape $name: $((total - failed - skipped)) of $total passed"
+    [ "$skipped" = 0 ] || line+=", $skipped skipped"
+    [ "$failed" = 0 ] || line+=", $failed failed"
+    echo "$line"
+}
+
+# Side by side: as many shapes as the cores allow two jobs each, the jobs
+# shared out among them.
+parallel=$((cores / 2))
+[ "$parallel" -ge 1 ] || parallel=1
+[ "$parallel" -le ${#shapes[@]} ] || parallel=${#shapes[@]}
+jobs=$((cores / parallel))
+[ "$jobs" -ge 2 ] || jobs=2
+for name in "${shapes[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
+        wait -n
+    done
+    run_shape "$name" >"$out/$name.log" 2>&1 &
+done
+wait
+
+result=0 skipped_shapes=0
+for name in "${shapes[@]}"; do
+    echo "=== shape $name"
+    cat "$out/$name.log"
+    verdict=$(grep -E "^shape $name: " "$out/$name.log" | tail -n 1)
+    case $verdict in
+    *": skipped: "*) skipped_shapes=$((skipped_shapes + 1)) ;;
+    *" failed"* | *": not built: "* | "") result=1 ;;
+    esac
+    [ -n "$verdict" ] || echo "shape $name: not built: its run ended with no verdict (see $out/$name.log)"
+done
+if [ $result = 0 ] && [ $skipped_shapes -gt 0 ]; then
+    result=77
+fi
+exit $result
