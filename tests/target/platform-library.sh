@@ -177,7 +177,7 @@ while IFS='|' read -r -u 3 name where files soname given expected says; do
     if [ "$where" = sdk+root ]; then
         # Another library in the root, where the linker looks first.
         decoy=$(first_library_dir "$sysroot")
-        "${compiler[@]}" -shared -fPIC -O2 -Wl,-soname,libmipc.so.1 -I"$source_dir/src" "$source_dir/mipc/store.cpp" \
+        "${compiler[@]}" -shared -fPIC -O2 -Wl,-soname,libmipc.so.1 -I"$source_dir/src" "$source_dir/stand-in/store.cpp" \
             -o "$decoy/libmipc.so.1" 2>"$row/decoy.log" && ln -s libmipc.so.1 "$decoy/libmipc.so" || {
             cat "$row/decoy.log"
             fail "$name: the root's other library could not be built"
