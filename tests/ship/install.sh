@@ -2,7 +2,8 @@
 # Installs as an integrator does, under umask 077, and checks what was put
 # into the root filesystem (check-rootfs.sh), one row each:
 #   staged  DESTDIR=ROOT --prefix /usr --strip, as a CI job makes a root
-#           filesystem;
+#           filesystem; ROOT, which the install makes, is its "/" and gets
+#           0755 as well;
 #   prefix  --prefix PARENT/usr without DESTDIR, by a user who owns PARENT
 #           (mode 0750) and the folder above it (0311: to be entered, not
 #           listed), which the install did not make: both keep their
@@ -25,6 +26,13 @@ staged() {
         return
     }
     ok "staged: installed"
+    local mode
+    mode=$(stat -c %a "$work/rootfs")
+    if [ "$mode" = 755 ]; then
+        ok "staged: DESTDIR, made by the install, has mode 755"
+    else
+        fail "staged: DESTDIR, made by the install under umask 077, has mode $mode, not 755"
+    fi
     bash "$here/check-rootfs.sh" "$work/rootfs" "$arch" || fail "staged: check-rootfs.sh"
 }
 
