@@ -2,7 +2,8 @@
 # Writers whose process IDs are the same (every container's first process
 # is PID 1): one killed at a point of its write leaves its temporary file
 # behind; the next one must pick another name and write, also early in
-# boot, when the kernel's random pool is not ready and getrandom() fails.
+# boot, when the kernel's random pool is not ready and getrandom() fails
+# (the faults library's no-random, preloaded into both writers).
 
 set -u
 . "$(dirname "$0")/../lib.sh"
@@ -10,24 +11,31 @@ set -u
 if [ "$(id -u)" = 0 ]; then pid_namespace=(unshare -pf); else pid_namespace=(unshare -rpf); fi
 
 write() { # name | where the first writer is killed (strace -e inject=) | the PID of both writers | random pool
-    local name=$1 killed_at=$2 pid=$3 pool=$4 stale used traced=${2%%:*} no_random=()
+    local name=$1 killed_at=$2 pid=$3 pool=$4 stale used writer
     export MIPC_STORE_DIR=$work/$name
     mkdir "$MIPC_STORE_DIR"
-    [ "$pool" = ready ] || traced+=,getrandom no_random=(-e inject=getrandom:error=EAGAIN)
-    strace -f -qq -o /dev/null -e trace="$traced" ${no_random[@]+"${no_random[@]}"} -e inject="$killed_at" \
-        "${pid_namespace[@]}" "${emulator[@]}" "$tool" s </dev/null >/dev/null 2>&1
+    writer=(env)
+    if [ "$pool" != ready ]; then
+        # Under an emulator the guest's loader preloads it, not the host's.
+        writer=(env MODEFLAG_FAULT=no-random MODEFLAG_FAULT_NOTE="$work/note.$name" LD_PRELOAD="$faults")
+        [ ${#emulator[@]} = 0 ] || writer=(env MODEFLAG_FAULT=no-random MODEFLAG_FAULT_NOTE="$work/note.$name"
+            QEMU_SET_ENV=LD_PRELOAD="$faults")
+    fi
+    writer+=(ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 ${emulator[@]+"${emulator[@]}"} "$tool" s)
+    strace -f -qq -o /dev/null -e trace="${killed_at%%:*}" -e inject="$killed_at" \
+        "${pid_namespace[@]}" "${writer[@]}" </dev/null >/dev/null 2>&1
     stale=$(ls -A "$MIPC_STORE_DIR")
     if ! [[ $stale =~ ^\.13\.1\.2\.-1\.$pid\.[0-9a-f]{16}$ ]]; then
         fail "$name: the killed writer, PID $pid, left '$stale', expected one temporary file of PID $pid"
         return
     fi
     echo "left by the killed writer: $stale"
-    strace -f -qq -o "$work/trace" -e trace=openat${no_random[*]:+,getrandom} ${no_random[@]+"${no_random[@]}"} "${pid_namespace[@]}" "${emulator[@]}" "$tool" s </dev/null >/dev/null 2>&1
+    rm -f "$work/note.$name"
+    strace -f -qq -o "$work/trace" -e trace=openat "${pid_namespace[@]}" "${writer[@]}" </dev/null >/dev/null 2>&1
     used=$(grep -Eo "\"$temp_name_pattern\", [^)]*O_CREAT" "$work/trace" | cut -d'"' -f2 | tr '\n' ' ')
     echo "used by the next writer, PID $pid: $used"
     [ "${used% }" != "$stale" ] && [ -n "$used" ] || fail "$name: the next writer as PID $pid used the name '$used'"
-    [ "$pool" = ready ] || grep -q 'getrandom(.*(INJECTED)' "$work/trace" ||
-        fail "$name: getrandom() was not made to fail"
+    [ "$pool" = ready ] || [ -e "$work/note.$name" ] || fail "$name: getrandom() was not made to fail"
     [ "$(cat "$MIPC_STORE_DIR/$item" 2>&1)" = 1 ] ||
         fail "$name: a write as PID $pid beside the stale file of another PID $pid was lost"
     [ "$(ls -A "$MIPC_STORE_DIR" | sort | tr '\n' ' ')" = "$stale $item " ] ||
