@@ -19,6 +19,16 @@ set -u
 cmake=$1 build=$2 arch=$3
 here=$(dirname "$0")
 
+# stripped WHAT TOOL: an install --strip left no symbol table (cmake
+# ignores a strip that fails, as one for another machine's code does).
+stripped() {
+    if [ "$(bash "$here/../../cmake/elf-facts.sh" "$2" symtab)" = no ]; then
+        ok "$1: the tool is stripped"
+    else
+        fail "$1: install --strip left the tool's symbol table"
+    fi
+}
+
 staged() {
     (umask 077 && DESTDIR=$work/rootfs "$cmake" --install "$build" --prefix /usr --strip >"$work/staged.log" 2>&1) || {
         quote <"$work/staged.log"
@@ -33,6 +43,7 @@ staged() {
     else
         fail "staged: DESTDIR, made by the install under umask 077, has mode $mode, not 755"
     fi
+    stripped staged "$work/rootfs/usr/bin/modeflag"
     bash "$here/check-rootfs.sh" "$work/rootfs" "$arch" || fail "staged: check-rootfs.sh"
 }
 
