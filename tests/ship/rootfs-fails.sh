@@ -41,5 +41,7 @@ fault libmipc "installed .*usr/lib/libmipc.so" install -D -m 0644 /dev/null usr/
 fault group-writable-folder "modes: 775 usr/bin " chmod 0775 usr/bin
 fault private-tool "modes: 700 usr/bin/modeflag" chmod 0700 usr/bin/modeflag
 fault private-page "modes: 600 usr/share/man/man1/modeflag.1" chmod 0600 usr/share/man/man1/modeflag.1
+fault group-writable-tool "modes: 775 usr/bin/modeflag" chmod 0775 usr/bin/modeflag
+fault group-writable-page "modes: 664 usr/share/man/man1/modeflag.1" chmod 0664 usr/share/man/man1/modeflag.1
 fault no-pie "does not keep the contract" cp "$no_pie" usr/bin/modeflag
 finish
