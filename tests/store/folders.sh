@@ -1,8 +1,9 @@
 #!/bin/bash
 # Which folder a write goes to, for each setting: the environment in, the
 # folder out, and the modes of the folder made and of the item under each
-# umask (under the group-writable umask of a user's own group too). A setting that is empty or, for the two shared places, not an
-# absolute path is ignored and the next rule holds. The rows run in a root
+# umask (the group-writable 002 of a user's own group too). A setting that
+# is empty or, for the two shared places, not an absolute path is ignored
+# and the next rule holds. The rows run in a root
 # of their own, whose /tmp is an empty file system: what is in it
 # afterwards is what was written, and nothing left in the machine's /tmp
 # (another user's mipc-<uid>, say) decides a row.
