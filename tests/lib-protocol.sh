@@ -32,6 +32,7 @@ skip-in-ci      | 1 |  1 | yes | skip a reason; finish
 dies            |   |  1 | yes | die a reason; ok one; finish
 caught          |   |  0 | no  | caught one bash -c "echo FAIL: x; exit 1"; finish
 not-caught      |   |  1 | yes | caught one true; finish
+caught-status-0 |   |  1 | yes | caught one bash -c "echo FAIL: x; exit 0"; finish
 caught-elsewise |   |  1 | yes | caught -m wanted one bash -c "echo FAIL: other; exit 1"; finish
 ROWS
 finish
