@@ -56,6 +56,8 @@ if [ "$caller" != - ]; then
         fail "the double does not return the row's result:"
         quote <<<"$output"
     fi
+else
+    echo "note: the double's result is not shown: no caller loads it under its SONAME here"
 fi
 # And the same driver passes the row as it should be.
 output=$(bash "$here/run-case.sh" right "" pipe 0 255 "$usage" - "$tool" "$d" "${emulator[@]}" 2>&1) ||
