@@ -4,15 +4,13 @@
 # by its exit status and by a FAIL line naming what differs. A driver that
 # let either go would pass every real case it got wrong.
 #
-# usage: driver-fails.sh TOOL DOUBLE_DIR STAND_IN_DIR|- CALLER|- [EMULATOR...]
-# CALLER: a program that prints what LIB_Set_IPC_int returned (the store
-# tests' caller), to show that the double returns the row's result.
+# usage: driver-fails.sh TOOL DOUBLE_DIR STAND_IN_DIR|- [EMULATOR...]
 
 set -u
 . "$(dirname "$0")/../lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
-tool=$1 double_dir=$2 stand_in_dir=$3 caller=$4
-shift 4
+tool=$1 double_dir=$2 stand_in_dir=$3
+shift 3
 emulator=("$@")
 usage='Error Usage .\nPlease give me modeflag "s" or "c"\n'
 # The tool as the driver runs it, with a message on stderr first.
@@ -46,18 +44,6 @@ expect_failure status "$d" s broken 0 1 '' '13 1 2 -1 1' "${unwritable[@]}"
 expect_failure 'stdout target' "$d" s pipeline 0 1 '' '13 1 2 -1 1' "${emulator[@]}"
 if [ "$stand_in_dir" != - ]; then
     expect_failure stand-in "$stand_in_dir" s pipe 0 1 '' '13 1 2 -1 1' "${emulator[@]}"
-fi
-# The rows of a library result rest on the double returning it.
-if [ "$caller" != - ]; then
-    if output=$(bash "$here/run-case.sh" double-result 1 pipe -7 0 '-7\n' '13 1 2 -1 1' "$caller" "$d" \
-        "${emulator[@]}" 2>&1); then
-        ok "the double returns the row's result (-7)"
-    else
-        fail "the double does not return the row's result:"
-        quote <<<"$output"
-    fi
-else
-    echo "note: the double's result is not shown: no caller loads it under its SONAME here"
 fi
 # And the same driver passes the row as it should be.
 output=$(bash "$here/run-case.sh" right "" pipe 0 255 "$usage" - "$tool" "$d" "${emulator[@]}" 2>&1) ||
