@@ -16,6 +16,7 @@
 #   float_abi                     hard or soft, on ARM: e_flags' EF_ARM_ABI_FLOAT_HARD, or
 #                                 Tag_ABI_VFP_args (clang's objects carry it alone)
 #   comment                       yes if it has a .comment section
+#   symtab                        yes if it has a symbol table (.symtab): not stripped
 #   linker                        lld if .comment says LLD made it
 #
 # It is the one reader of ELF files: the build (the platform library's
@@ -97,5 +98,7 @@ elif [ $((${flags:-0} & 0x400)) != 0 ] || grep -Eq 'VFP registers|AAPCS VFP' <<<
 else
     echo "float_abi=soft"
 fi
-echo "comment=$(yes_if ' \.comment( |$)' "$("$readelf" -SW "$file" 2>/dev/null)")"
+sections=$("$readelf" -SW "$file" 2>/dev/null)
+echo "comment=$(yes_if ' \.comment( |$)' "$sections")"
+echo "symtab=$(yes_if ' \.symtab( |$)' "$sections")"
 echo "linker=$("$readelf" -p .comment "$file" 2>/dev/null | grep -Eq 'Linker: (.* )?LLD ' && echo lld)"

@@ -15,6 +15,10 @@ emulator=("$@")
 usage='Error Usage .\nPlease give me modeflag "s" or "c"\n'
 # The tool as the driver runs it, with a message on stderr first.
 noisy=(bash -c 'echo "a message on stderr" >&2; exec "$@"' noisy "${emulator[@]}")
+# The tool after a write to the stdout the driver gave: a closed or full one
+# takes no write, which it says on stderr; a broken one ends it by SIGPIPE.
+# A driver that gave a working stdout in their place would pass the rows.
+unwritable=(bash -c 'echo probe 2>/dev/null || echo "stdout takes no write" >&2; exec "$@"' unwritable "${emulator[@]}")
 
 # expect_failure WHAT DOUBLE_DIR ARGUMENTS STDOUT_TO RESULT STATUS STDOUT CALLS [EMULATOR...]
 expect_failure() {
@@ -26,6 +30,7 @@ expect_failure() {
 
 d=$double_dir e=(${emulator[@]+"${emulator[@]}"})
 expect_failure stdout "$d" '' pipe 0 255 'Error Usage !\nPlease give me modeflag "s" or "c"\n' - "${emulator[@]}"
+expect_failure stdout "$d" '' pipe 0 255 '' - "${emulator[@]}"
 expect_failure status "$d" s pipe 0 0 '' '13 1 2 -1 1' "${emulator[@]}"
 expect_failure status "$d" '' closed 0 1 '' - "${emulator[@]}"
 expect_failure calls "$d" s pipe 0 1 '' '13 1 2 -1 0' "${emulator[@]}"
@@ -33,6 +38,9 @@ expect_failure calls "$d" x pipe 0 1 '' '13 1 2 -1 1' "${emulator[@]}"
 expect_failure calls "$d" s pipe 0 1 '' - "${emulator[@]}"
 expect_failure stderr "$d" s pipe 0 1 '' '13 1 2 -1 1' "${noisy[@]}"
 expect_failure stderr "$d" '' full 0 255 '' - "${noisy[@]}"
+expect_failure stderr "$d" s closed 0 1 '' '13 1 2 -1 1' "${unwritable[@]}"
+expect_failure stderr "$d" s full 0 1 '' '13 1 2 -1 1' "${unwritable[@]}"
+expect_failure status "$d" s broken 0 1 '' '13 1 2 -1 1' "${unwritable[@]}"
 expect_failure 'stdout target' "$d" s pipeline 0 1 '' '13 1 2 -1 1' "${emulator[@]}"
 if [ "$stand_in_dir" != - ]; then
     expect_failure stand-in "$stand_in_dir" s pipe 0 1 '' '13 1 2 -1 1' "${emulator[@]}"

@@ -1,8 +1,10 @@
 #!/bin/bash
 # Builds and installs the project as an embedded build system does: its own
 # plain toolchain file naming only the compilers, Release, no tests, an empty
-# install run path, the platform's libmipc.so given, DESTDIR install. Then
-# checks what was installed as the device would see it.
+# install run path, the platform's libmipc.so given, DESTDIR install,
+# stripped (with the strip configure found for the target's code: such a
+# compiler has no binutils under its name). Then checks what was installed
+# as the device would see it.
 #
 # The build system's compiler keeps to its sysroot on its own, as an SDK's
 # does: here a wrapper around this build's compiler command (the compiler,
@@ -40,7 +42,7 @@ chmod +x "$work/sdk-c++"
     -DCMAKE_INSTALL_RPATH= -DBUILD_SHARED_LIBS=OFF -DMODEFLAG_MIPC_LIBRARY="$mipc_library" \
     >"$work/log" 2>&1 &&
     "$cmake" --build "$work/build" >>"$work/log" 2>&1 &&
-    DESTDIR=$work/rootfs "$cmake" --install "$work/build" >>"$work/log" 2>&1 || {
+    DESTDIR=$work/rootfs "$cmake" --install "$work/build" --strip >>"$work/log" 2>&1 || {
     quote <"$work/log"
     die "the build failed"
 }
@@ -56,6 +58,12 @@ if grep -q qemu "$work/build/CMakeCache.txt"; then
     fail "the build names qemu"
 else
     ok "the build does not name qemu"
+fi
+# cmake ignores a strip that fails, as one for another machine's code does.
+if [ "$(bash "$here/../../cmake/elf-facts.sh" "$work/rootfs/usr/bin/modeflag" symtab)" = no ]; then
+    ok "the tool is stripped"
+else
+    fail "install --strip left the tool's symbol table"
 fi
 bash "$here/check-rootfs.sh" "$work/rootfs" "$arch" || fail "check-rootfs.sh: the installed root filesystem"
 finish

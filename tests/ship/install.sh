@@ -2,7 +2,8 @@
 # Installs as an integrator does, under umask 077, and checks what was put
 # into the root filesystem (check-rootfs.sh), one row each:
 #   staged  DESTDIR=ROOT --prefix /usr --strip, as a CI job makes a root
-#           filesystem;
+#           filesystem; ROOT, which the install makes, is its "/" and gets
+#           0755 as well;
 #   prefix  --prefix PARENT/usr without DESTDIR, by a user who owns PARENT
 #           (mode 0750) and the folder above it (0311: to be entered, not
 #           listed), which the install did not make: both keep their
@@ -18,6 +19,16 @@ set -u
 cmake=$1 build=$2 arch=$3
 here=$(dirname "$0")
 
+# stripped WHAT TOOL: an install --strip left no symbol table (cmake
+# ignores a strip that fails, as one for another machine's code does).
+stripped() {
+    if [ "$(bash "$here/../../cmake/elf-facts.sh" "$2" symtab)" = no ]; then
+        ok "$1: the tool is stripped"
+    else
+        fail "$1: install --strip left the tool's symbol table"
+    fi
+}
+
 staged() {
     (umask 077 && DESTDIR=$work/rootfs "$cmake" --install "$build" --prefix /usr --strip >"$work/staged.log" 2>&1) || {
         quote <"$work/staged.log"
@@ -25,6 +36,14 @@ staged() {
         return
     }
     ok "staged: installed"
+    local mode
+    mode=$(stat -c %a "$work/rootfs")
+    if [ "$mode" = 755 ]; then
+        ok "staged: DESTDIR, made by the install, has mode 755"
+    else
+        fail "staged: DESTDIR, made by the install under umask 077, has mode $mode, not 755"
+    fi
+    stripped staged "$work/rootfs/usr/bin/modeflag"
     bash "$here/check-rootfs.sh" "$work/rootfs" "$arch" || fail "staged: check-rootfs.sh"
 }
 

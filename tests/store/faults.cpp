@@ -1,11 +1,13 @@
 // Faults that a file system may give and this machine never does, for the
-// store's tests, preloaded (LD_PRELOAD) into a caller of the library. The
-// one chosen by MODEFLAG_FAULT:
+// store's tests, preloaded (LD_PRELOAD) into a program that loads the
+// library. The one chosen by MODEFLAG_FAULT:
 //   short-write  every write() of more than one byte to a store's temporary
 //                file (a name starting with ".") writes one byte;
 //   close-temp   close() of a store's temporary file reports EIO, the file
 //                closed all the same, as Linux does when a deferred write
-//                error shows at close.
+//                error shows at close;
+//   no-random    getrandom() fails with EAGAIN, as it does early in boot,
+//                before the kernel's random pool is ready.
 // Each fault made creates the file MODEFLAG_FAULT_NOTE, so that a test can
 // tell that the fault was there and not merely asked for.
 //
@@ -60,6 +62,16 @@ extern "C" ssize_t write(int fd, const void *buffer, size_t count)
         count = 1;
     }
     return syscall(SYS_write, fd, buffer, count);
+}
+
+extern "C" ssize_t getrandom(void *buffer, size_t length, unsigned int flags)
+{
+    if (chosen("no-random")) {
+        note_fault();
+        errno = EAGAIN;
+        return -1;
+    }
+    return syscall(SYS_getrandom, buffer, length, flags);
 }
 
 extern "C" int close(int fd)

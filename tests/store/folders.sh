@@ -1,7 +1,9 @@
 #!/bin/bash
 # Which folder a write goes to, for each setting: the environment in, the
-# folder out. A setting that is empty or, for the two shared places, not an
-# absolute path is ignored and the next rule holds. The rows run in a root
+# folder out, and the modes of the folder made and of the item under each
+# umask (the group-writable 002 of a user's own group too). A setting that
+# is empty or, for the two shared places, not an absolute path is ignored
+# and the next rule holds. The rows run in a root
 # of their own, whose /tmp is an empty file system: what is in it
 # afterwards is what was written, and nothing left in the machine's /tmp
 # (another user's mipc-<uid>, say) decides a row.
@@ -14,7 +16,7 @@ uid=$(id -u)
 w=/tmp/modeflag-folders
 
 write() { # name | umask | environment | folder written (relative to $w unless absolute)
-    local name=$1 mask=$2 environment=$3 folder=$4 written mode
+    local name=$1 mask=$2 environment=$3 folder=$4 written mode item_mode
     rm -rf "$w" "/tmp/mipc-$uid"
     mkdir -p "$w/cwd/run" "$w/cwd/tmp"
     mkdir -m 700 "$w/run" "$w/tmp"
@@ -31,6 +33,10 @@ write() { # name | umask | environment | folder written (relative to $w unless a
     [ -s "$work/out" ] && fail "$name: modeflag s printed: $(cat "$work/out")"
     mode=$(stat -c %a "$folder" 2>/dev/null)
     [ "$mode" = 700 ] || fail "$name: $folder, made by the library under umask $mask, has mode $mode, expected 700"
+    # The item is readable by every user at most, writable by its writer alone.
+    item_mode=$(stat -c %a "$folder/$item" 2>/dev/null)
+    [ "$item_mode" = "$(printf %o $((0644 & ~0$mask)))" ] ||
+        fail "$name: $folder/$item has mode $item_mode under umask $mask, expected $(printf %o $((0644 & ~0$mask)))"
     passed "$name: $environment -> $folder"
 }
 table write <<ROWS
@@ -41,6 +47,7 @@ table write <<ROWS
     explicit-empty    | 022 | MIPC_STORE_DIR= XDG_RUNTIME_DIR=$w/run TMPDIR=$w/tmp            | run/mipc
     runtime           | 022 | XDG_RUNTIME_DIR=$w/run TMPDIR=$w/tmp                            | run/mipc
     runtime-umask     | 277 | XDG_RUNTIME_DIR=$w/run                                          | run/mipc
+    runtime-group     | 002 | XDG_RUNTIME_DIR=$w/run                                          | run/mipc
     runtime-relative  | 022 | XDG_RUNTIME_DIR=run TMPDIR=$w/tmp                               | tmp/mipc-$uid
     runtime-empty     | 022 | XDG_RUNTIME_DIR= TMPDIR=$w/tmp                                  | tmp/mipc-$uid
     tmpdir            | 022 | TMPDIR=$w/tmp                                                   | tmp/mipc-$uid

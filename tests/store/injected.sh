@@ -62,6 +62,7 @@ write() { # name | fault | store | made at | result | item afterwards ("old": th
 }
 table write <<'ROWS'
     short-write  | short-write                         | existing | -      |  0 | 1
+    write-eintr  | write:error=EINTR:when=1            | existing | temp   |  0 | 1
     temp-fsync   | fsync:error=EIO:when=1              | existing | temp   | -1 | old
     folder-fsync | fsync:error=EIO:when=2              | existing | folder | -1 | 1
     parent-fsync | fsync:error=EIO:when=1              | new      | parent | -1 | -
