@@ -375,7 +375,7 @@ unit() { # NAME "DEPENDENCIES" "BUILD_DIRS" COMMAND...
     shift 3
     command[$name]="$*"
     case $1 in
-    preset_suite) shown[$name]="cmake --preset $2 --fresh, --build --preset $2 -j $jobs; ctest --preset $2 -j $jobs" ;;
+    preset_suite) shown[$name]="cmake --preset $2 --fresh; cmake --build --preset $2 -j $jobs; ctest --preset $2 -j $jobs" ;;
     old_cmake_suite) shown[$name]="Debian 11's cmake -S . -B $2 ${*:3}, its build and its ctest -j $jobs" ;;
     boot_suite) shown[$name]="ctest --preset boot-armhf and boot-armel -j $jobs, side by side" ;;
     *) shown[$name]="$*" ;;

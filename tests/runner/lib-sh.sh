@@ -4,10 +4,24 @@
 # driver that sources lib.sh as the real ones do and then runs the row's
 # code, checked by its exit status and its lines.
 #
+# It alone of the drivers does not source lib.sh: a lib.sh whose fail()
+# printed and counted nothing would pass its own test. It keeps the same
+# protocol (ok: and FAIL: lines, status 1 on a failure) by itself.
+#
 # usage: lib-sh.sh LIB_SH SKIP_SH
 
-. "$(dirname "$0")/../lib.sh"
+set -u
 lib_sh=$1 skip_sh=$2
+failures=0
+work=$(mktemp -d "${TMPDIR:-/tmp}/modeflag-lib-sh.XXXXXX") || {
+    echo "FAIL: cannot make a work folder in ${TMPDIR:-/tmp}"
+    exit 1
+}
+trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
+die() {
+    echo "FAIL: $*"
+    exit 1
+}
 mkdir -p "$work/tests/group" && ln -s "$lib_sh" "$work/tests/lib.sh" || die "cannot make the drivers' tree in $work"
 
 # PATHs of their own for the needs lib.sh checks: @strace has strace,
@@ -60,10 +74,11 @@ while IFS='|' read -r name environment status lines code; do
     left=$(sed -n 's/^work=//p' "$work/out")
     [ -z "$left" ] || [ ! -e "$left" ] || problems+=("its work folder $left is left behind")
     if [ ${#problems[@]} = 0 ]; then
-        ok "$name: status $actual_status"
+        echo "ok: $name: status $actual_status"
     else
-        fail "$name: $(printf '%s; ' "${problems[@]}")the driver printed:"
-        quote <"$work/out"
+        echo "FAIL: $name: $(printf '%s; ' "${problems[@]}")the driver printed:"
+        sed 's/^/  | /' "$work/out"
+        failures=$((failures + 1))
     fi
 done <<'ROWS'
     ok-only        | -  | 0  | ok: fine                          | ok fine; finish
@@ -92,4 +107,4 @@ done <<'ROWS'
     skip-sh-ci     | MODEFLAG_NO_SKIPS=1 | 77 | skipped: no such target here | exec sh "$SKIP_SH" "no such target here"
 ROWS
 
-finish
+[ "$failures" = 0 ]
