@@ -76,6 +76,7 @@ mkdir -p "\$build" && cp "$work/tests/CTestTestfile.cmake" "\$build/"
 tests() { (cd "\$build" && "$real_ctest" -R "^(\$1)\\\$"); }
 case \$kind in
 pass) tests 'pass-one|pass-two' ;;
+slow) sleep 2 && tests 'pass-one|pass-two' ;;
 fail) tests 'pass-one|pass-two|fail-one' ;;
 skip) tests 'pass-one|pass-two|skip-one' ;;
 runskip) tests 'pass-one|pass-two|lib-skip' ;;
@@ -272,7 +273,7 @@ done <<'ROWS'
     ci-true      | host boot  | host=pass            | no | CI=true  | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suite boot: not built: qemu-system-arm is missing (a stub); suites that did not get to their tests: boot
     ci-other     | boot       | -                    | no | CI=1     | - | 1 | modeflag: 0 passed, 0 failed, 0 skipped | suite boot: not built: qemu-system-arm is missing (a stub)
     boot-both    | boot       | boot-armhf=pass boot-armel=skip | yes | CI=true | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | suite boot: 4 of 5 passed, 1 skipped; made system: bullseye armhf; made system: bookworm armhf; made system: bookworm armel; configure: --preset armhf; ctest: --preset boot-armel -j {nproc}
-    boot-after   | armhf armel boot | armhf=pass armel=pass boot-armhf=after boot-armel=after | yes | MODEFLAG_JOBS=16 | - | 0 | modeflag: 10 passed, 0 failed, 0 skipped | suite boot: 6 of 6 passed
+    boot-after   | armhf armel boot | armhf=slow armel=slow boot-armhf=after boot-armel=after | yes | MODEFLAG_JOBS=16 | - | 0 | modeflag: 10 passed, 0 failed, 0 skipped | suite boot: 6 of 6 passed
     boot-half    | boot       | boot-armhf=pass armel=broken | yes | CI=true | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suites whose command failed with no failed test: boot
     boot-none    | boot       | boot-armhf=pass boot-armel=none | yes | CI=true | - | 1 | modeflag: 0 passed, 0 failed, 0 skipped | suite boot: not built: a test run found no tests (see build/logs/boot.log)
     sdk-shapes   | sdk        | sdk=vendor:pass,clang-lld:pass,musl:skipped | no | - | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | suites run: sdk; suite sdk: 4 of 4 passed; shape vendor: pass (a stub); shape musl: skipped: no musl here (a stub)
