@@ -348,6 +348,7 @@ boot_systems() {
 }
 boot_releases() { # ARCH
     cat >"$logs/boot-releases.cmake" <<'EOF'
+file(WRITE "${OUT}" "")
 file(READ CMakePresets.json presets)
 string(JSON count LENGTH "${presets}" configurePresets)
 math(EXPR last "${count} - 1")
@@ -357,16 +358,18 @@ foreach(i RANGE ${last})
         string(JSON releases ERROR_VARIABLE none GET "${presets}" configurePresets ${i} cacheVariables MODEFLAG_BOOT_RELEASES)
         if(NOT none)
             string(REPLACE ";" " " releases "${releases}")
-            message("${releases}")
+            file(WRITE "${OUT}" "${releases}\n")
         endif()
     endif()
 endforeach()
 EOF
-    cmake -DARCH="$1" -P "$logs/boot-releases.cmake" 2>&1
+    cmake -DARCH="$1" -DOUT="$logs/boot-releases-$1" -P "$logs/boot-releases.cmake" >>"$logs/boot-systems.log" 2>&1 &&
+        grep -xE '[a-z]+( [a-z]+)*' "$logs/boot-releases-$1"
 }
 
 # What runs, what it waits for, and the build folders whose LastTest.log
-# holds its tests' output; in the order they are started when they may.
+# holds its tests' output; in the order they are started when they may:
+# the longest first, the boot suite as soon as the builds it boots are made.
 units=()
 declare -A command deps builds shown
 unit() { # NAME "DEPENDENCIES" "BUILD_DIRS" COMMAND...
@@ -382,6 +385,13 @@ unit() { # NAME "DEPENDENCIES" "BUILD_DIRS" COMMAND...
     esac
 }
 chosen boot && unit boot-systems "" "" boot_systems
+if chosen boot; then
+    boot_deps=boot-systems
+    for arch in armhf armel; do
+        chosen $arch && boot_deps+=" $arch"
+    done
+    unit boot "$boot_deps" "build/armhf build/armel" boot_suite
+fi
 # (The SDK shapes' build folders are looked for when the suite has run.)
 chosen sdk && unit sdk "" 'build/sdk build/sdk/*' bash tests/sdk/run.sh
 for suite in armhf armel musl host sanitize; do
@@ -391,13 +401,6 @@ if chosen cmake-3.18; then
     unit cmake-3.18-host "" build/cmake-3.18-host old_cmake_suite build/cmake-3.18-host
     unit cmake-3.18-armhf "" build/cmake-3.18-armhf old_cmake_suite build/cmake-3.18-armhf \
         -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-armhf.cmake
-fi
-if chosen boot; then
-    boot_deps=boot-systems
-    for arch in armhf armel; do
-        chosen $arch && boot_deps+=" $arch"
-    done
-    unit boot "$boot_deps" "build/armhf build/armel" boot_suite
 fi
 
 # Every unit runs in a process group of its own, so that a run stopped

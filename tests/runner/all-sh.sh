@@ -11,10 +11,13 @@
 # systems and the fetch of Debian 11's CMake are stubs too. Nothing is
 # built, fetched or installed.
 #
-# usage: all-sh.sh ALL_SH CMAKE CTEST
+# usage: all-sh.sh ALL_SH CTEST
 
 . "$(dirname "$0")/../lib.sh"
-all_sh=$1 real_cmake=$2 real_ctest=$3
+all_sh=$1 real_ctest=$2
+# What all.sh asks of cmake itself (reading the presets), the cmake it
+# would run does.
+real_cmake=$(type -P cmake) || die "no cmake on PATH"
 tests=$(cd "$(dirname "$all_sh")" && pwd)
 root=$work/root bin=$work/bin
 mkdir -p "$root/tests/boot" "$root/tests/sdk" "$root/cmake" "$bin" "$work/tests" "$work/old-cmake/usr/bin" \
@@ -71,7 +74,7 @@ build)
     [ "\$kind" != broken ] && exit 0
     echo "src/modeflag.cpp:1:1: error: a recorded compile error"; echo "ninja: build stopped: subcommand failed."; exit 1 ;;
 esac
-build=$root/build/\$name
+build=$root/build/\${name#boot-}
 mkdir -p "\$build" && cp "$work/tests/CTestTestfile.cmake" "\$build/"
 tests() { (cd "\$build" && "$real_ctest" -R "^(\$1)\\\$"); }
 case \$kind in
@@ -272,7 +275,7 @@ done <<'ROWS'
     ci-false     | host boot  | host=pass            | no | CI=false | - | 0 | modeflag: 2 passed, 0 failed, 0 skipped | suite boot: skipped: qemu-system-arm is missing (a stub)
     ci-true      | host boot  | host=pass            | no | CI=true  | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suite boot: not built: qemu-system-arm is missing (a stub); suites that did not get to their tests: boot
     ci-other     | boot       | -                    | no | CI=1     | - | 1 | modeflag: 0 passed, 0 failed, 0 skipped | suite boot: not built: qemu-system-arm is missing (a stub)
-    boot-both    | boot       | boot-armhf=pass boot-armel=skip | yes | CI=true | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | suite boot: 4 of 5 passed, 1 skipped; made system: bullseye armhf; made system: bookworm armhf; made system: bookworm armel; configure: --preset armhf; ctest: --preset boot-armel -j {nproc}
+    boot-both    | boot       | boot-armhf=pass boot-armel=skip | yes | CI=true | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | suite boot: 4 of 5 passed, 1 skipped; made system: bullseye armhf; made system: bookworm armhf; made system: bookworm armel; skipped skip-one: a reason; configure: --preset armhf; ctest: --preset boot-armel -j {nproc}
     boot-after   | armhf armel boot | armhf=slow armel=slow boot-armhf=after boot-armel=after | yes | MODEFLAG_JOBS=16 | - | 0 | modeflag: 10 passed, 0 failed, 0 skipped | suite boot: 6 of 6 passed
     boot-half    | boot       | boot-armhf=pass armel=broken | yes | CI=true | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suites whose command failed with no failed test: boot
     boot-none    | boot       | boot-armhf=pass boot-armel=none | yes | CI=true | - | 1 | modeflag: 0 passed, 0 failed, 0 skipped | suite boot: not built: a test run found no tests (see build/logs/boot.log)
