@@ -312,6 +312,10 @@ old_cmake_suite() { # BUILD_DIR CMAKE_ARGUMENT...
         old_cmake cmake --build "$build" -j "$jobs" &&
         (cd "$build" && old_cmake ctest --output-on-failure -j "$jobs")
 }
+# The integrators' SDK shapes, side by side on as many cores as the run.
+sdk_suite() {
+    MODEFLAG_SDK_CORES=${MODEFLAG_SDK_CORES:-$jobs} bash tests/sdk/run.sh
+}
 # The package booted on Debian systems, the armhf and armel ones side by
 # side, from the builds their suites made (or made here, if not run).
 boot_suite() {
@@ -381,6 +385,7 @@ unit() { # NAME "DEPENDENCIES" "BUILD_DIRS" COMMAND...
     preset_suite) shown[$name]="cmake --preset $2 --fresh; cmake --build --preset $2 -j $jobs; ctest --preset $2 -j $jobs" ;;
     old_cmake_suite) shown[$name]="Debian 11's cmake -S . -B $2 ${*:3}, its build and its ctest -j $jobs" ;;
     boot_suite) shown[$name]="ctest --preset boot-armhf and boot-armel -j $jobs, side by side" ;;
+    sdk_suite) shown[$name]="bash tests/sdk/run.sh on $jobs cores" ;;
     *) shown[$name]="$*" ;;
     esac
 }
@@ -393,7 +398,7 @@ if chosen boot; then
     unit boot "$boot_deps" "build/armhf build/armel" boot_suite
 fi
 # (The SDK shapes' build folders are looked for when the suite has run.)
-chosen sdk && unit sdk "" 'build/sdk build/sdk/*' bash tests/sdk/run.sh
+chosen sdk && unit sdk "" 'build/sdk build/sdk/*' sdk_suite
 for suite in armhf armel musl host sanitize; do
     chosen "$suite" && unit "$suite" "" "build/$suite" preset_suite "$suite"
 done
