@@ -164,6 +164,7 @@ EOF
 # The SDK suite: sdk=SHAPE:KIND,... in the row; a shape that builds runs
 # the recorded tests in build/sdk/SHAPE.
 cat >"$root/tests/sdk/run.sh" <<EOF
+echo "sdk on \$MODEFLAG_SDK_CORES cores" >>"$work/record"
 shapes=\$(sed -n "s/^sdk=//p" "$work/behaviour" | tr ',' ' ')
 [ -n "\$shapes" ] || { echo "no behaviour for suite sdk in this row"; exit 1; }
 made=0 failed=0
@@ -279,7 +280,7 @@ done <<'ROWS'
     boot-after   | armhf armel boot | armhf=slow armel=slow boot-armhf=after boot-armel=after | yes | MODEFLAG_JOBS=16 | - | 0 | modeflag: 10 passed, 0 failed, 0 skipped | suite boot: 6 of 6 passed
     boot-half    | boot       | boot-armhf=pass armel=broken | yes | CI=true | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suites whose command failed with no failed test: boot
     boot-none    | boot       | boot-armhf=pass boot-armel=none | yes | CI=true | - | 1 | modeflag: 0 passed, 0 failed, 0 skipped | suite boot: not built: a test run found no tests (see build/logs/boot.log)
-    sdk-shapes   | sdk        | sdk=vendor:pass,clang-lld:pass,musl:skipped | no | - | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | suites run: sdk; suite sdk: 4 of 4 passed; shape vendor: pass (a stub); shape musl: skipped: no musl here (a stub)
+    sdk-shapes   | sdk        | sdk=vendor:pass,clang-lld:pass,musl:skipped | no | MODEFLAG_JOBS=3 | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | sdk on 3 cores; suites run: sdk; suite sdk: 4 of 4 passed; shape vendor: pass (a stub); shape musl: skipped: no musl here (a stub)
     sdk-ci       | sdk        | sdk=vendor:pass,musl:skipped | no | CI=true | - | 1 | modeflag: 2 passed, 0 failed, 1 skipped | skipped, where in CI each must run: sdk musl
     sdk-failed   | sdk        | sdk=vendor:pass,clang-lld:fail | no | - | - | 1 | modeflag: 4 passed, 1 failed, 0 skipped | suite sdk: 4 of 5 passed; fail-one failed in sdk:; | the output of the failing test
     sdk-skipped  | sdk        | sdk=vendor:skip      | no | - | - | 0 | modeflag: 2 passed, 0 failed, 1 skipped | suite sdk: 2 of 3 passed, 1 skipped; skipped skip-one: a reason
