@@ -199,6 +199,33 @@ recorded_output() {
     printf '%s' "$output"
 }
 
+# skip_lines NAME BUILD_DIR...: "  skipped NAME: REASON", a line for each
+# reason the test gave in these build folders (with their names, if more
+# than one was given).
+skip_lines() {
+    local test=$1 build reason reasons=() builds found=
+    local -A where
+    shift
+    builds=$#
+    for build in "$@"; do
+        [ -f "$build/Testing/Temporary/LastTest.log" ] || continue
+        reason=$(test_output "$build/Testing/Temporary/LastTest.log" "$test" | sed -n 's/^skipped: //p' |
+            awk '!seen[$0]++' | tr '\n' ';' | sed -e 's/;$//' -e 's/;/; /g')
+        [ -n "$reason" ] || continue
+        [ -n "${where[$reason]+set}" ] || reasons+=("$reason")
+        where[$reason]+="${where[$reason]:+, }${build##*/}"
+    done
+    for reason in ${reasons[@]+"${reasons[@]}"}; do
+        found=yes
+        if [ "$builds" -gt 1 ]; then
+            echo "  skipped $test: $reason (in ${where[$reason]})"
+        else
+            echo "  skipped $test: $reason"
+        fi
+    done
+    [ -n "$found" ] || echo "  skipped $test: (no reason in its recorded output)"
+}
+
 # count_suite NAME LOG STATUS BUILD_DIR...: counts what the ctest summaries
 # in LOG say, and notes the failed tests' output and the skipped tests'
 # reasons (from each build folder's LastTest.log); STATUS is the suite
@@ -248,14 +275,13 @@ count_suite() {
         line+=", and its command ended with status $status (see $log)"
         ended_in_error+=("$name")
     fi
-    # Each skipped test with the reason it gave ("skipped: ...").
+    # Each skipped test with the reason it gave ("skipped: ..."), once, and
+    # in a suite of several builds, the builds it gave it in.
     while read -r test; do
         [ -n "$test" ] || continue
-        reason=$(recorded_output "$test" "$@" | sed -n 's/^skipped: //p' | awk '!seen[$0]++' |
-            tr '\n' ';' | sed -e 's/;$//' -e 's/;/; /g')
-        line+=$'\n'"  skipped $test: ${reason:-(no reason in its recorded output)}"
+        line+=$'\n'"$(skip_lines "$test" "$@")"
     done < <(grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" |
-        sed -E 's/^[[:space:]]*[0-9]+ - (.*) \(Skipped\)$/\1/')
+        sed -E 's/^[[:space:]]*[0-9]+ - (.*) \(Skipped\)$/\1/' | awk '!seen[$0]++')
     # The SDK suite's shapes: one skipped counts as a skipped test; in CI
     # each must be made.
     while read -r shape; do

@@ -179,6 +179,9 @@ for shape in \$shapes; do
     pass) (cd build/sdk/\$name && "$real_ctest" -R '^pass-') ;;
     fail) (cd build/sdk/\$name && "$real_ctest" -R '^(pass-.*|fail-one)\$') ;;
     skip) (cd build/sdk/\$name && "$real_ctest" -R '^(pass-.*|skip-one)\$') ;;
+    skip-passes)
+        sed -i 's/^add_test(skip-one .*/add_test(skip-one "true")/' build/sdk/\$name/CTestTestfile.cmake
+        (cd build/sdk/\$name && "$real_ctest" -R '^(pass-.*|skip-one)\$') ;;
     esac || failed=1
     echo "shape \$name: \$kind (a stub)"
     made=1
@@ -276,14 +279,15 @@ done <<'ROWS'
     ci-false     | host boot  | host=pass            | no | CI=false | - | 0 | modeflag: 2 passed, 0 failed, 0 skipped | suite boot: skipped: qemu-system-arm is missing (a stub)
     ci-true      | host boot  | host=pass            | no | CI=true  | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suite boot: not built: qemu-system-arm is missing (a stub); suites that did not get to their tests: boot
     ci-other     | boot       | -                    | no | CI=1     | - | 1 | modeflag: 0 passed, 0 failed, 0 skipped | suite boot: not built: qemu-system-arm is missing (a stub)
-    boot-both    | boot       | boot-armhf=pass boot-armel=skip | yes | CI=true | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | suite boot: 4 of 5 passed, 1 skipped; made system: bullseye armhf; made system: bookworm armhf; made system: bookworm armel; skipped skip-one: a reason; configure: --preset armhf; ctest: --preset boot-armel -j {nproc}
+    boot-both    | boot       | boot-armhf=pass boot-armel=skip | yes | CI=true | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | suite boot: 4 of 5 passed, 1 skipped; made system: bullseye armhf; made system: bookworm armhf; made system: bookworm armel; skipped skip-one: a reason (in armel); configure: --preset armhf; ctest: --preset boot-armel -j {nproc}
     boot-after   | armhf armel boot | armhf=slow armel=slow boot-armhf=after boot-armel=after | yes | MODEFLAG_JOBS=16 | - | 0 | modeflag: 10 passed, 0 failed, 0 skipped | suite boot: 6 of 6 passed
     boot-half    | boot       | boot-armhf=pass armel=broken | yes | CI=true | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suites whose command failed with no failed test: boot
     boot-none    | boot       | boot-armhf=pass boot-armel=none | yes | CI=true | - | 1 | modeflag: 0 passed, 0 failed, 0 skipped | suite boot: not built: a test run found no tests (see build/logs/boot.log)
     sdk-shapes   | sdk        | sdk=vendor:pass,clang-lld:pass,musl:skipped | no | MODEFLAG_JOBS=3 | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | sdk on 3 cores; suites run: sdk; suite sdk: 4 of 4 passed; shape vendor: pass (a stub); shape musl: skipped: no musl here (a stub)
     sdk-ci       | sdk        | sdk=vendor:pass,musl:skipped | no | CI=true | - | 1 | modeflag: 2 passed, 0 failed, 1 skipped | skipped, where in CI each must run: sdk musl
     sdk-failed   | sdk        | sdk=vendor:pass,clang-lld:fail | no | - | - | 1 | modeflag: 4 passed, 1 failed, 0 skipped | suite sdk: 4 of 5 passed; fail-one failed in sdk:; | the output of the failing test
-    sdk-skipped  | sdk        | sdk=vendor:skip      | no | - | - | 0 | modeflag: 2 passed, 0 failed, 1 skipped | suite sdk: 2 of 3 passed, 1 skipped; skipped skip-one: a reason
+    sdk-skipped  | sdk        | sdk=vendor:skip      | no | - | - | 0 | modeflag: 2 passed, 0 failed, 1 skipped | suite sdk: 2 of 3 passed, 1 skipped; skipped skip-one: a reason (in vendor)
+    sdk-skipped-in-one | sdk  | sdk=alpha:skip-passes,vendor:skip | no | - | - | 0 | modeflag: 5 passed, 0 failed, 1 skipped | skipped skip-one: a reason (in vendor)
     sdk-none     | host sdk   | host=pass sdk=vendor:skipped,musl:skipped | no | - | - | 0 | modeflag: 2 passed, 0 failed, 2 skipped | suite sdk: skipped: every shape was skipped; shape musl: skipped: no musl here (a stub)
     sdk-none-ci  | host sdk   | host=pass sdk=vendor:skipped | no | CI=true | - | 1 | modeflag: 2 passed, 0 failed, 1 skipped | suite sdk: not built: every shape was skipped, and in CI each must be made
     sdk-broken   | sdk        | sdk=vendor:pass,clang-lld:broken | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | shape clang-lld: not built: no clang-lld here (a stub); suites that did not get to their tests: sdk clang-lld
