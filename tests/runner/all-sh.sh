@@ -189,7 +189,8 @@ done
 [ \$failed = 0 ] || exit 1
 [ \$made = 1 ] || exit 77
 EOF
-chmod +x "$bin"/* "$work"/old-cmake/usr/bin/*
+# (Only the stubs: the links are this machine's own tools.)
+find "$bin" "$work/old-cmake/usr/bin" -type f -exec chmod +x {} +
 
 # name | MODEFLAG_PRESETS ("-": unset) | what each suite does | can boot | environment and all.sh's
 # arguments | commands left out | status | summary ("-": none) | lines shown or run too (";" between;
@@ -202,8 +203,7 @@ while IFS='|' read -r name presets behaviour can_boot environment left_out statu
     rm -rf "$root/build" "$work/record" "$work/can-boot" "$work"/met.* "$work"/ended.*
     [ "$can_boot" = yes ] && touch "$work/can-boot"
     for command in $stubs; do
-        [ -e "$bin/$command" ] || printf '#!/bin/sh\nexit 0\n' >"$bin/$command"
-        chmod +x "$bin/$command"
+        [ -e "$bin/$command" ] || { printf '#!/bin/sh\nexit 0\n' >"$bin/$command" && chmod +x "$bin/$command"; }
     done
     [ "$left_out" = - ] && left_out=
     if [[ " $left_out " = *" mkfs.ext4 "* ]] && ! [ -x /usr/sbin/mkfs.ext4 ] && ! [ -x /sbin/mkfs.ext4 ]; then

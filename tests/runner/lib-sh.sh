@@ -38,7 +38,8 @@ done
 rm "$work/path-user/id" "$work/path-root/id"
 printf '#!/bin/sh\necho 1000\n' >"$work/path-user/id"
 printf '#!/bin/sh\necho 0\n' >"$work/path-root/id"
-chmod +x "$work"/path-*/*
+# (Only the stubs: the links are this machine's own tools.)
+find "$work"/path-* -type f -exec chmod +x {} +
 
 # name | environment ("-": none; "+" for a blank) | status | lines it prints, exactly ("!": a line it
 # must not print; " && " between; "{q}": the indent of quoted output) | the driver's code after it sources lib.sh
