@@ -62,7 +62,8 @@ case $# in
 esac
 
 suites=() unknown=()
-for suite in ${MODEFLAG_PRESETS:-$known_suites}; do
+read -ra given <<<"${MODEFLAG_PRESETS:-$known_suites}"
+for suite in "${given[@]}"; do
     if [[ " $known_suites " != *" $suite "* ]]; then
         unknown+=("$suite")
     elif [[ " ${suites[*]-} " != *" $suite "* ]]; then

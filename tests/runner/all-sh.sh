@@ -196,7 +196,7 @@ find "$bin" "$work/old-cmake/usr/bin" -type f -exec chmod +x {} +
 # arguments | commands left out | status | summary ("-": none) | lines shown or run too (";" between;
 # {nproc}: this machine's cores)
 while IFS='|' read -r name presets behaviour can_boot environment left_out status summary lines; do
-    name=$(echo $name) presets=$(echo $presets) can_boot=$(echo $can_boot) status=$(echo $status)
+    name=$(echo $name) presets=$(sed -e 's/^ *//' -e 's/ *$//' <<<"$presets") can_boot=$(echo $can_boot) status=$(echo $status)
     summary=$(echo $summary) environment=$(echo $environment) left_out=$(echo $left_out)
     [ -n "$name" ] || continue
     tr ' ' '\n' <<<"$behaviour" >"$work/behaviour"
@@ -267,6 +267,7 @@ done <<'ROWS'
     jobs-default | host       | host=pass            | no | - | - | 0 | modeflag: 2 passed, 0 failed, 0 skipped | build: --build --preset host -j {nproc}; ctest: --preset host -j {nproc}
     side-by-side | host armhf | host=meet armhf=meet | no | MODEFLAG_JOBS=2 | - | 0 | modeflag: 6 passed, 0 failed, 0 skipped | suite host: 3 of 3 passed
     unknown      | host nosuch | host=pass           | no | - | - | 1 | - | MODEFLAG_PRESETS names no suite: nosuch; the suites are: host armhf armel musl sanitize cmake-3.18 sdk boot; suites run:
+    unknown-glob | *          | host=pass            | no | - | - | 1 | - | MODEFLAG_PRESETS names no suite: *; suites run:
     user-missing | host       | host=pass            | no | STUB_UID=1000 | lintian | 1 | - | missing packages: lintian; suites run:
     root-installs | host      | host=pass            | no | STUB_UID=0 | lintian | 0 | modeflag: 2 passed, 0 failed, 0 skipped | installing with apt-get: lintian; apt-get install -y -qq --no-install-recommends lintian
     install-only | host       | -                    | no | STUB_UID=0 --install | lintian | 0 | - | apt-get install -y -qq --no-install-recommends lintian; suites run:
