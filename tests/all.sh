@@ -360,15 +360,18 @@ boot_preset() { # ARCH
     cmake --preset "$1" ${root_cache[@]+"${root_cache[@]}"} && cmake --build --preset "$1" -j "$jobs" &&
         ctest --preset "boot-$1" -j "$jobs"
 }
-# Whether this machine can boot the systems, and if so, their making while
-# the builds run (the boot tests take them from the cache, or wait for
-# their maker). The releases are the presets' MODEFLAG_BOOT_RELEASES.
+# Whether this machine can make and boot the systems; if so, their making
+# while the builds run (the boot tests take them from the cache, or wait
+# for their maker). The releases are the presets' MODEFLAG_BOOT_RELEASES.
+boot_check() {
+    local why
+    rm -f "$logs/cannot-boot"
+    why=$(bash tests/boot/can-boot.sh 2>&1) || echo "$why" >"$logs/cannot-boot"
+    return 0
+}
 boot_systems() {
-    local why arch release
-    if ! why=$(bash tests/boot/can-boot.sh 2>&1); then
-        echo "$why" >"$logs/cannot-boot"
-        return 0
-    fi
+    local arch release
+    [ ! -e "$logs/cannot-boot" ] || return 0
     for arch in armhf armel; do
         for release in $(boot_releases "$arch"); do
             bash tests/boot/make-system.sh "$release" "$arch" &
@@ -416,9 +419,10 @@ unit() { # NAME "DEPENDENCIES" "BUILD_DIRS" COMMAND...
     *) shown[$name]="$*" ;;
     esac
 }
-chosen boot && unit boot-systems "" "" boot_systems
 if chosen boot; then
-    boot_deps=boot-systems
+    unit boot-check "" "" boot_check
+    unit boot-systems boot-check "" boot_systems
+    boot_deps=boot-check
     for arch in armhf armel; do
         chosen $arch && boot_deps+=" $arch"
     done
@@ -456,8 +460,8 @@ while [ ${#pending[@]} -gt 0 ] || [ "$running" -gt 0 ]; do
         for dep in ${deps[$name]}; do
             [ -n "${status_of[$dep]-}" ] || ready=
         done
-        # The making of the boot systems takes no suite's place.
-        if [ -n "$ready" ] && { [ "$running" -lt "$at_once" ] || [ "$name" = boot-systems ]; }; then
+        # The boot check and the making of the systems take no suite's place.
+        if [ -n "$ready" ] && { [ "$running" -lt "$at_once" ] || [[ $name = boot-* ]]; }; then
             if [ "$name" = boot ] && [ -e "$logs/cannot-boot" ]; then
                 why=$(cat "$logs/cannot-boot")
                 if in_ci; then
@@ -469,10 +473,10 @@ while [ ${#pending[@]} -gt 0 ] || [ "$running" -gt 0 ]; do
                 status_of[boot]=skipped
                 continue
             fi
-            [ "$name" = boot-systems ] || echo "=== $name: ${shown[$name]} (log: $logs/$name.log)"
+            [[ $name = boot-* ]] || echo "=== $name: ${shown[$name]} (log: $logs/$name.log)"
             ${command[$name]} >"$logs/$name.log" 2>&1 </dev/null &
             pid_of[$name]=$! unit_of[$!]=$name start_of[$name]=$SECONDS
-            [ "$name" = boot-systems ] || running=$((running + 1))
+            [[ $name = boot-* ]] || running=$((running + 1))
         else
             waiting+=("$name")
         fi
@@ -485,7 +489,7 @@ while [ ${#pending[@]} -gt 0 ] || [ "$running" -gt 0 ]; do
     [ -n "$name" ] || continue
     unset "pid_of[$name]"
     status_of[$name]=$status
-    [ "$name" != boot-systems ] || continue
+    [[ $name != boot-* ]] || continue
     running=$((running - 1))
     echo "--- $name ended after $((SECONDS - start_of[$name])) s"
     count_suite "$name" "$logs/$name.log" "$status" ${builds[$name]}
