@@ -1,79 +1,153 @@
 #!/bin/bash
-# Tests of tests/all.sh, the run of every suite, through its summary and its
-# exit status. all.sh runs as it is, from a copy of the tree that holds only
-# it and stubs: each suite's command (cmake --workflow, Debian 11's CMake
-# and ctest) runs the real ctest over a few recorded tests (two that pass,
-# one that fails, one skipped) or stands for a suite that did not build;
-# the boot check and the fetch of Debian 11's CMake are stubs too. Nothing
-# is built, fetched or installed.
+# Tests of tests/all.sh, the run of every suite, through what it prints,
+# what it runs and its exit status. all.sh runs as it is, from a copy of
+# the tree that holds it and stubs, with a PATH of this test's own: the
+# commands it requires are stubs (one row leaves some out), and so are id
+# (root or not, as the row says), apt-get, cmake and ctest. Each suite's
+# ctest runs the real ctest over a few recorded tests (two that pass, one
+# that fails, one skipped at configure time by tests/skip.sh, one that
+# skips itself at run time through tests/lib.sh) or stands for a suite that
+# did not build; the SDK suite, the boot check, the making of the boot
+# systems and the fetch of Debian 11's CMake are stubs too. Nothing is
+# built, fetched or installed.
 #
 # usage: all-sh.sh ALL_SH CTEST
 
-set -u
-all_sh=$1 ctest=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-root=$work/root
-mkdir -p "$root/tests/boot" "$root/cmake" "$work/bin" "$work/tests" "$work/old-cmake/usr/bin" \
-    "$work/old-cmake/usr/lib/x86_64-linux-gnu"
-cp "$all_sh" "$root/tests/all.sh"
+. "$(dirname "$0")/../lib.sh"
+all_sh=$1 real_ctest=$2
+# What all.sh asks of cmake itself (reading the presets), the cmake it
+# would run does.
+real_cmake=$(type -P cmake) || die "no cmake on PATH"
+tests=$(cd "$(dirname "$all_sh")" && pwd)
+root=$work/root bin=$work/bin
+mkdir -p "$root/tests/boot" "$root/tests/sdk" "$root/cmake" "$bin" "$work/tests" "$work/old-cmake/usr/bin" \
+    "$work/old-cmake/usr/lib/x86_64-linux-gnu" || die "cannot make the stub tree in $work"
+cp "$all_sh" "$root/tests/all.sh" && cp "$tests/lib.sh" "$tests/skip.sh" "$root/tests/" &&
+    cp "$tests/../CMakePresets.json" "$root/" || die "cannot copy all.sh and what it reads"
 
-# The commands all.sh requires, as stubs (cmake's below): none is run but
-# cmake, and none is missing for it to install.
-requirements=$(sed -n '/^ *requirements+\{0,1\}=(/,/^ *)$/p' "$all_sh" | tr -s ' ()' '\n' | grep -v -e '^requirements' -e '^$')
-for command in $(grep -v '^/' <<<"$requirements") apt-get; do
-    printf '#!/bin/sh\nexit 0\n' >"$work/bin/$command"
+# The tools all.sh and the stubs use, as this machine has them.
+for tool in bash sh env sed grep awk tr mkdir cat head tail rm cp mv nproc sort dirname basename true mktemp \
+    chmod ls wc cut sleep touch; do
+    path=$(type -P "$tool") || die "no $tool here"
+    ln -s "$path" "$bin/$tool"
 done
-for file in $(grep '^/' <<<"$requirements"); do
-    if [ ! -e "$file" ] && [ "$(id -u)" != 0 ]; then
-        echo "skipped: all.sh requires $file, which is missing here, and only root may install it"
-        exit 77
+# The commands all.sh requires, as stubs that do nothing (the first of
+# alternatives); files cannot be stubbed.
+requirements=$(sed -n "/^requirements='\$/,/^'\$/p" "$all_sh" | sed '1d;$d')
+[ -n "$requirements" ] || die "no table of requirements (requirements='...') in $all_sh"
+while read -r command package users; do
+    [ -n "$command" ] || continue
+    if [[ $command = /* ]]; then
+        if [ ! -e "$command" ] && [ "$(id -u)" != 0 ]; then
+            skip "all.sh requires $command (Debian package $package), which is missing here, and only root may install it"
+            finish
+        fi
+    else
+        printf '#!/bin/sh\nexit 0\n' >"$bin/${command%%|*}"
     fi
-done
+done <<<"$requirements"
+stubs=$(ls "$bin")
 
 # The recorded tests, as a build folder's ctest reads them.
-cat >"$work/tests/CTestTestfile.cmake" <<'EOF'
+cat >"$work/tests/CTestTestfile.cmake" <<EOF
 add_test(pass-one "true")
 add_test(pass-two "true")
 add_test(fail-one "sh" "-c" "echo the output of the failing test; exit 1")
-add_test(skip-one "sh" "-c" "echo 'skipped: a reason'; exit 77")
-set_tests_properties(skip-one PROPERTIES SKIP_RETURN_CODE 77)
+add_test(skip-one "sh" "$root/tests/skip.sh" "a reason")
+add_test(lib-skip "bash" "-c" ". $root/tests/lib.sh; skip 'a run-time reason'; finish")
+add_test(meet "sh" "-c" "[ \$(ls $work/met.* | wc -l) -ge 2 ] || { echo 'FAIL: no other suite ran meanwhile'; exit 1; }")
+add_test(after-armhf "sh" "-c" "[ -e $work/ended.armhf ] || { echo 'FAIL: before the armhf suite ended'; exit 1; }")
+add_test(after-armel "sh" "-c" "[ -e $work/ended.armel ] || { echo 'FAIL: before the armel suite ended'; exit 1; }")
+set_tests_properties(skip-one lib-skip meet after-armhf after-armel PROPERTIES SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "(^|\n)FAIL: ")
 EOF
 
-# suite NAME: what the suite NAME does in this row (from $work/behaviour).
+# suite NAME PHASE: what the suite NAME does in this row (from
+# $work/behaviour) when configured, built or tested.
 cat >"$work/suite" <<EOF
 #!/bin/bash
-kind=\$(sed -n "s/^\$1=//p" "$work/behaviour")
-build=$root/build/\$1
+name=\$1 phase=\$2
+kind=\$(sed -n "s/^\$name=//p" "$work/behaviour")
+[ -n "\$kind" ] || [ "\$phase" != test ] || { echo "no behaviour for suite \$name in this row"; exit 1; }
+case \$phase in
+configure) exit 0 ;;
+build)
+    [ "\$kind" != broken ] && exit 0
+    echo "src/modeflag.cpp:1:1: error: a recorded compile error"; echo "ninja: build stopped: subcommand failed."; exit 1 ;;
+esac
+build=$root/build/\${name#boot-}
 mkdir -p "\$build" && cp "$work/tests/CTestTestfile.cmake" "\$build/"
-tests() { (cd "\$build" && "$ctest" -R "\$1"); }
+tests() { (cd "\$build" && "$real_ctest" -R "^(\$1)\\\$"); }
 case \$kind in
-pass) tests '^pass' ;;
-fail) tests '^(pass|fail)' ;;
-skip) tests '^(pass|skip)' ;;
-none) tests '^nothing' ;;
-status) tests '^pass' && exit 1 ;;
-broken) echo "src/modeflag.cpp:1:1: error: a recorded compile error"; echo "ninja: build stopped: subcommand failed."; exit 1 ;;
-*) echo "no behaviour for suite \$1 in this row"; exit 1 ;;
+pass) tests 'pass-one|pass-two' ;;
+slow) sleep 2 && tests 'pass-one|pass-two' ;;
+fail) tests 'pass-one|pass-two|fail-one' ;;
+skip) tests 'pass-one|pass-two|skip-one' ;;
+runskip) tests 'pass-one|pass-two|lib-skip' ;;
+skiponly) tests 'skip-one' ;;
+none) tests 'nothing' ;;
+status) tests 'pass-one|pass-two' && exit 1 ;;
+meet)
+    touch "$work/met.\$name"
+    for ((i = 0; i < 200; i++)); do
+        [ \$(ls $work/met.* | wc -l) -ge 2 ] && break
+        sleep 0.1
+    done
+    tests 'pass-one|pass-two|meet' ;;
+after) tests "pass-one|pass-two|after-\${name#boot-}" ;;
+*) echo "no behaviour \$kind"; exit 1 ;;
+esac
+status=\$?
+touch "$work/ended.\$name"
+exit \$status
+EOF
+cat >"$bin/cmake" <<EOF
+#!/bin/bash
+case \$1 in
+--preset) echo "configure: \$*" >>"$work/record"; exec bash "$work/suite" "\$2" configure ;;
+--build) echo "build: \$*" >>"$work/record"; exec bash "$work/suite" "\$3" build ;;
+-D*) exec "$real_cmake" "\$@" ;;
+esac
+echo "cmake stub: unexpected \$*"; exit 1
+EOF
+cat >"$bin/ctest" <<EOF
+#!/bin/bash
+echo "ctest: \$*" >>"$work/record"
+[ "\$1" = --preset ] && exec bash "$work/suite" "\$2" test
+echo "ctest stub: unexpected \$*"; exit 1
+EOF
+cat >"$bin/id" <<'EOF'
+#!/bin/sh
+case $1 in
+-u) echo "${STUB_UID:-0}" ;;
+*) echo "uid=${STUB_UID:-0}(stub)" ;;
 esac
 EOF
-cat >"$work/bin/cmake" <<EOF
+# apt-get: puts back what the row left out, or fails, as the row says.
+cat >"$bin/apt-get" <<EOF
 #!/bin/bash
-[ "\$1" = --workflow ] && [ "\$2" = --preset ] && exec bash "$work/suite" "\$3"
-echo "cmake stub: unexpected \$*"; exit 1
+echo "apt-get \$*" >>"$work/record"
+[ "\${STUB_APT:-}" = fails ] && { echo "E: a stub apt-get that fails"; exit 100; }
+if [ "\$1" = install ]; then
+    for command in \$(cat "$work/missing"); do
+        printf '#!/bin/sh\nexit 0\n' >"$bin/\$command" && chmod +x "$bin/\$command"
+    done
+fi
+exit 0
 EOF
 # Debian 11's CMake: its configure lines are recorded, its ctest is the suite.
 cat >"$work/old-cmake/usr/bin/cmake" <<EOF
 #!/bin/bash
 case \$1 in
 --version) echo "cmake version 3.18.4" ;;
--S) echo "configured: \$*" >>"$work/record" && mkdir -p "\$4" ;;
+-S) echo "old configure: \$*" >>"$work/record" && mkdir -p "\$4" ;;
+--build) echo "old build: \$*" >>"$work/record" && exec bash "$work/suite" "\$(basename "\$2")" build ;;
 esac
 exit 0
 EOF
 cat >"$work/old-cmake/usr/bin/ctest" <<EOF
 #!/bin/bash
-exec bash "$work/suite" "\$(basename "\$PWD")"
+echo "old ctest: \$*" >>"$work/record"
+exec bash "$work/suite" "\$(basename "\$PWD")" test
 EOF
 cat >"$root/cmake/debian-root.sh" <<EOF
 echo "fetched: \$*" >>"$work/record"
@@ -84,21 +158,74 @@ cat >"$root/tests/boot/can-boot.sh" <<EOF
 echo "qemu-system-arm is missing (a stub)"
 exit 1
 EOF
-chmod +x "$work"/bin/* "$work"/old-cmake/usr/bin/*
-failures=0
-# name | MODEFLAG_PRESETS ("-": unset) | what each suite does | can boot | environment | status | summary | lines shown too (";" between)
-while IFS='|' read -r name presets behaviour can_boot environment status summary lines; do
-    name=$(echo $name) presets=$(echo $presets) can_boot=$(echo $can_boot) status=$(echo $status)
-    summary=$(echo $summary) environment=$(echo $environment)
+cat >"$root/tests/boot/make-system.sh" <<EOF
+echo "made system: \$*" >>"$work/record"
+EOF
+# The SDK suite: sdk=SHAPE:KIND,... in the row; a shape that builds runs
+# the recorded tests in build/sdk/SHAPE.
+cat >"$root/tests/sdk/run.sh" <<EOF
+echo "sdk on \$MODEFLAG_SDK_CORES cores" >>"$work/record"
+shapes=\$(sed -n "s/^sdk=//p" "$work/behaviour" | tr ',' ' ')
+[ -n "\$shapes" ] || { echo "no behaviour for suite sdk in this row"; exit 1; }
+made=0 failed=0
+for shape in \$shapes; do
+    name=\${shape%%:*} kind=\${shape#*:}
+    case \$kind in
+    skipped) echo "shape \$name: skipped: no \$name here (a stub)"; continue ;;
+    broken) echo "shape \$name: not built: no \$name here (a stub)"; failed=1; continue ;;
+    esac
+    mkdir -p build/sdk/\$name && cp "$work/tests/CTestTestfile.cmake" build/sdk/\$name/
+    case \$kind in
+    pass) (cd build/sdk/\$name && "$real_ctest" -R '^pass-') ;;
+    fail) (cd build/sdk/\$name && "$real_ctest" -R '^(pass-.*|fail-one)\$') ;;
+    skip) (cd build/sdk/\$name && "$real_ctest" -R '^(pass-.*|skip-one)\$') ;;
+    skip-passes)
+        sed -i 's/^add_test(skip-one .*/add_test(skip-one "true")/' build/sdk/\$name/CTestTestfile.cmake
+        (cd build/sdk/\$name && "$real_ctest" -R '^(pass-.*|skip-one)\$') ;;
+    esac || failed=1
+    echo "shape \$name: \$kind (a stub)"
+    made=1
+done
+[ \$failed = 0 ] || exit 1
+[ \$made = 1 ] || exit 77
+EOF
+# (Only the stubs: the links are this machine's own tools.)
+find "$bin" "$work/old-cmake/usr/bin" -type f -exec chmod +x {} +
+
+# name | MODEFLAG_PRESETS ("-": unset) | what each suite does | can boot | environment and all.sh's
+# arguments | commands left out | status | summary ("-": none) | lines shown or run too (";" between;
+# {nproc}: this machine's cores)
+while IFS='|' read -r name presets behaviour can_boot environment left_out status summary lines; do
+    name=$(echo $name) presets=$(sed -e 's/^ *//' -e 's/ *$//' <<<"$presets") can_boot=$(echo $can_boot) status=$(echo $status)
+    summary=$(echo $summary) environment=$(echo $environment) left_out=$(echo $left_out)
     [ -n "$name" ] || continue
     tr ' ' '\n' <<<"$behaviour" >"$work/behaviour"
-    rm -rf "$root/build" "$work/record" "$work/can-boot"
+    rm -rf "$root/build" "$work/record" "$work/can-boot" "$work"/met.* "$work"/ended.*
     [ "$can_boot" = yes ] && touch "$work/can-boot"
-    settings=()
+    for command in $stubs; do
+        [ -e "$bin/$command" ] || { printf '#!/bin/sh\nexit 0\n' >"$bin/$command" && chmod +x "$bin/$command"; }
+    done
+    [ "$left_out" = - ] && left_out=
+    if [[ " $left_out " = *" mkfs.ext4 "* ]] && ! [ -x /usr/sbin/mkfs.ext4 ] && ! [ -x /sbin/mkfs.ext4 ]; then
+        skip "$name: mkfs.ext4 is not in /usr/sbin or /sbin here (Debian package e2fsprogs)"
+        continue
+    fi
+    echo "$left_out" >"$work/missing"
+    for command in $left_out; do
+        rm -f "$bin/$command"
+    done
+    settings=() arguments=()
     [ "$presets" = - ] || settings+=("MODEFLAG_PRESETS=$presets")
-    [ "$environment" = - ] || settings+=($environment)
-    env -u CI -u MODEFLAG_PRESETS -u MODEFLAG_ROOT_CACHE PATH="$work/bin:$PATH" ${settings[@]+"${settings[@]}"} \
-        bash "$root/tests/all.sh" >"$work/out" 2>&1
+    for setting in $environment; do
+        case $setting in
+        -) ;;
+        --*) arguments+=("$setting") ;;
+        *) settings+=("$setting") ;;
+        esac
+    done
+    env -u CI -u MODEFLAG_PRESETS -u MODEFLAG_ROOT_CACHE -u MODEFLAG_JOBS -u MODEFLAG_NO_SKIPS -u CTEST_PARALLEL_LEVEL \
+        PATH="$bin" ${settings[@]+"${settings[@]}"} bash "$root/tests/all.sh" ${arguments[@]+"${arguments[@]}"} \
+        >"$work/out" 2>&1 </dev/null
     actual_status=$?
     {
         echo "suites run: $(sed -n 's/^=== \([^:]*\): .*/\1/p' "$work/out" | tr '\n' ' ' | sed 's/ $//')"
@@ -107,7 +234,9 @@ while IFS='|' read -r name presets behaviour can_boot environment status summary
     # Its lines as shown, without the indent of quoted output.
     sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$work/out" >"$work/shown"
     problems=()
-    [ "$(grep '^modeflag: ' "$work/out" | tail -1)" = "$summary" ] || problems+=("the summary is not '$summary'")
+    shown_summary=$(grep '^modeflag: ' "$work/out" | tail -1)
+    [ "$summary" = - ] && summary=
+    [ "$shown_summary" = "$summary" ] || problems+=("the summary is '$shown_summary', not '$summary'")
     if [ "$status" = 0 ]; then
         [ "$actual_status" = 0 ] || problems+=("exit status $actual_status, expected 0")
     else
@@ -115,30 +244,54 @@ while IFS='|' read -r name presets behaviour can_boot environment status summary
     fi
     while read -r line; do
         [ -z "$line" ] || grep -qxF "$line" "$work/shown" || problems+=("no line '$line'")
-    done < <(tr ';' '\n' <<<"$lines" | sed -e 's/^ *//' -e 's/ *$//')
+    done < <(tr ';' '\n' <<<"${lines//\{nproc\}/$(nproc)}" | sed -e 's/^ *//' -e 's/ *$//')
     if [ ${#problems[@]} = 0 ]; then
-        echo "ok: $name: $summary (status $actual_status)"
+        ok "$name: ${summary:-no summary} (status $actual_status)"
     else
-        echo "FAIL: $name: $(printf '%s; ' "${problems[@]}")all.sh printed:"
-        sed 's/^/  | /' "$work/out"
-        failures=$((failures + 1))
+        fail "$name: $(printf '%s; ' "${problems[@]}")all.sh printed:"
+        quote <"$work/out"
     fi
 done <<'ROWS'
-    all-pass     | host armhf | host=pass armhf=pass | no | - | 0 | modeflag: 4 passed, 0 failed, 0 skipped | suite host: 2 of 2 passed; suite armhf: 2 of 2 passed
-    failed       | host armhf | host=pass armhf=fail | no | - | 1 | modeflag: 4 passed, 1 failed, 0 skipped | suite armhf: 2 of 3 passed; fail-one failed in armhf:; | the output of the failing test
-    skipped      | host       | host=skip            | no | - | 0 | modeflag: 2 passed, 0 failed, 1 skipped | suite host: 2 of 3 passed, 1 skipped: skip-one
-    not-built    | host armhf | host=broken armhf=pass | no | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suite host: not built (see build/logs/host.log); suites that did not get to their tests: host
-    no-tests     | host armhf | host=none armhf=pass | no | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suite host: not built: a test run found no tests (see build/logs/host.log)
-    status       | host       | host=status          | no | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suites whose command failed with no failed test: host
-    default-list | -          | host=pass armhf=pass armel=pass musl=pass sanitize=pass cmake-3.18-host=pass cmake-3.18-armhf=pass | no | - | 0 | modeflag: 14 passed, 0 failed, 0 skipped | suites run: host armhf armel musl sanitize cmake-3.18-host cmake-3.18-armhf; suite musl: 2 of 2 passed; suite boot: skipped: qemu-system-arm is missing (a stub)
-    old-cmake    | cmake-3.18 | cmake-3.18-host=pass cmake-3.18-armhf=fail | no | MODEFLAG_ROOT_CACHE=/nonexistent/roots | 1 | modeflag: 4 passed, 1 failed, 0 skipped | fetched: bullseye cmake /nonexistent/roots; configured: -S . -B build/cmake-3.18-armhf -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-armhf.cmake -DMODEFLAG_ROOT_CACHE=/nonexistent/roots
-    boot-skipped | boot       | -                    | no | -        | 0 | modeflag: 0 passed, 0 failed, 0 skipped | suite boot: skipped: qemu-system-arm is missing (a stub)
-    ci-false     | boot       | -                    | no | CI=false | 0 | modeflag: 0 passed, 0 failed, 0 skipped | suite boot: skipped: qemu-system-arm is missing (a stub)
-    ci-true      | boot       | -                    | no | CI=true  | 1 | modeflag: 0 passed, 0 failed, 0 skipped | suite boot: not built: qemu-system-arm is missing (a stub); suites that did not get to their tests: boot
-    ci-other     | boot       | -                    | no | CI=1     | 1 | modeflag: 0 passed, 0 failed, 0 skipped | suite boot: not built: qemu-system-arm is missing (a stub)
-    boot-both    | boot       | boot-armhf=pass boot-armel=skip | yes | CI=true | 0 | modeflag: 4 passed, 0 failed, 1 skipped | suite boot: 4 of 5 passed, 1 skipped: skip-one
-    boot-half    | boot       | boot-armhf=pass boot-armel=broken | yes | CI=true | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suites whose command failed with no failed test: boot
-    boot-none    | boot       | boot-armhf=pass boot-armel=none | yes | CI=true | 1 | modeflag: 0 passed, 0 failed, 0 skipped | suite boot: not built: a test run found no tests (see build/logs/boot.log)
+    all-pass     | host armhf | host=pass armhf=pass | no | - | - | 0 | modeflag: 4 passed, 0 failed, 0 skipped | suite host: 2 of 2 passed; suite armhf: 2 of 2 passed; configure: --preset host --fresh; configure: --preset armhf --fresh
+    failed       | host armhf | host=pass armhf=fail | no | - | - | 1 | modeflag: 4 passed, 1 failed, 0 skipped | suite armhf: 2 of 3 passed; fail-one failed in armhf:; | the output of the failing test
+    skipped      | host       | host=skip            | no | - | - | 0 | modeflag: 2 passed, 0 failed, 1 skipped | suite host: 2 of 3 passed, 1 skipped; skipped skip-one: a reason
+    run-time-skip | host      | host=runskip         | no | - | - | 0 | modeflag: 2 passed, 0 failed, 1 skipped | skipped lib-skip: a run-time reason
+    ci-run-time-skip | host   | host=runskip         | no | CI=true | - | 1 | modeflag: 2 passed, 1 failed, 0 skipped | lib-skip failed in host:; | FAIL: a run-time reason (a skip, where every test must run)
+    only-skips   | host       | host=skiponly        | no | - | - | 1 | modeflag: 0 passed, 0 failed, 1 skipped | no test ran
+    not-built    | host armhf | host=broken armhf=pass | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suite host: not built (see build/logs/host.log); suites that did not get to their tests: host; | src/modeflag.cpp:1:1: error: a recorded compile error
+    no-tests     | host armhf | host=none armhf=pass | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suite host: not built: a test run found no tests (see build/logs/host.log)
+    status       | host       | host=status          | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suites whose command failed with no failed test: host
+    default-list | -          | host=pass armhf=pass armel=pass musl=pass sanitize=pass cmake-3.18-host=pass cmake-3.18-armhf=pass sdk=vendor:pass | no | - | - | 0 | modeflag: 16 passed, 0 failed, 0 skipped | suites run: sdk armhf armel musl host sanitize cmake-3.18-host cmake-3.18-armhf; suite musl: 2 of 2 passed; suite sdk: 2 of 2 passed; suite boot: skipped: qemu-system-arm is missing (a stub)
+    old-cmake    | cmake-3.18 | cmake-3.18-host=pass cmake-3.18-armhf=fail | no | MODEFLAG_ROOT_CACHE=/nonexistent/roots MODEFLAG_JOBS=3 | - | 1 | modeflag: 4 passed, 1 failed, 0 skipped | fetched: bullseye cmake /nonexistent/roots; old configure: -S . -B build/cmake-3.18-armhf -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-armhf.cmake -DMODEFLAG_ROOT_CACHE=/nonexistent/roots; old build: --build build/cmake-3.18-host -j 3; old ctest: --output-on-failure -j 3
+    jobs         | host       | host=pass            | no | MODEFLAG_JOBS=3 MODEFLAG_ROOT_CACHE=/nonexistent/roots | - | 0 | modeflag: 2 passed, 0 failed, 0 skipped | configure: --preset host --fresh -DMODEFLAG_ROOT_CACHE=/nonexistent/roots; build: --build --preset host -j 3; ctest: --preset host -j 3
+    jobs-default | host       | host=pass            | no | - | - | 0 | modeflag: 2 passed, 0 failed, 0 skipped | build: --build --preset host -j {nproc}; ctest: --preset host -j {nproc}
+    side-by-side | host armhf | host=meet armhf=meet | no | MODEFLAG_JOBS=2 | - | 0 | modeflag: 6 passed, 0 failed, 0 skipped | suite host: 3 of 3 passed
+    unknown      | host nosuch | host=pass           | no | - | - | 1 | - | MODEFLAG_PRESETS names no suite: nosuch; the suites are: host armhf armel musl sanitize cmake-3.18 sdk boot; suites run:
+    unknown-glob | *          | host=pass            | no | - | - | 1 | - | MODEFLAG_PRESETS names no suite: *; suites run:
+    user-missing | host       | host=pass            | no | STUB_UID=1000 | lintian | 1 | - | missing packages: lintian; suites run:
+    root-installs | host      | host=pass            | no | STUB_UID=0 | lintian | 0 | modeflag: 2 passed, 0 failed, 0 skipped | installing with apt-get: lintian; apt-get install -y -qq --no-install-recommends lintian
+    install-only | host       | -                    | no | STUB_UID=0 --install | lintian | 0 | - | apt-get install -y -qq --no-install-recommends lintian; suites run:
+    apt-fails    | host       | host=pass            | no | STUB_UID=0 STUB_APT=fails | lintian | 1 | - | could not install: lintian; suites run:
+    host-user    | host       | host=pass            | no | STUB_UID=1000 | arm-linux-gnueabihf-g++ arm-linux-gnueabi-g++ qemu-arm clang++ ld.lld qemu-system-arm mmdebstrap | 0 | modeflag: 2 passed, 0 failed, 0 skipped | suite host: 2 of 2 passed
+    arm-user     | armhf      | armhf=pass           | no | STUB_UID=1000 | arm-linux-gnueabihf-g++ arm-linux-gnueabi-g++ qemu-arm clang++ | 1 | - | missing packages: g++-arm-linux-gnueabihf qemu-user
+    sdk-user     | sdk        | sdk=vendor:pass      | no | STUB_UID=1000 | clang++ ld.lld | 1 | - | missing packages: clang lld
+    sbin-user    | host boot  | host=pass            | no | STUB_UID=1000 | mkfs.ext4 debugfs | 0 | modeflag: 2 passed, 0 failed, 0 skipped | suite boot: skipped: qemu-system-arm is missing (a stub)
+    boot-skipped | boot       | -                    | no | -        | - | 1 | modeflag: 0 passed, 0 failed, 0 skipped | suite boot: skipped: qemu-system-arm is missing (a stub); no test ran
+    ci-false     | host boot  | host=pass            | no | CI=false | - | 0 | modeflag: 2 passed, 0 failed, 0 skipped | suite boot: skipped: qemu-system-arm is missing (a stub)
+    ci-true      | host boot  | host=pass            | no | CI=true  | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suite boot: not built: qemu-system-arm is missing (a stub); suites that did not get to their tests: boot
+    ci-other     | boot       | -                    | no | CI=1     | - | 1 | modeflag: 0 passed, 0 failed, 0 skipped | suite boot: not built: qemu-system-arm is missing (a stub)
+    boot-both    | boot       | boot-armhf=pass boot-armel=skip | yes | CI=true | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | suite boot: 4 of 5 passed, 1 skipped; made system: bullseye armhf; made system: bookworm armhf; made system: bookworm armel; skipped skip-one: a reason (in armel); configure: --preset armhf; ctest: --preset boot-armel -j {nproc}
+    boot-after   | armhf armel boot | armhf=slow armel=slow boot-armhf=after boot-armel=after | yes | MODEFLAG_JOBS=16 | - | 0 | modeflag: 10 passed, 0 failed, 0 skipped | suite boot: 6 of 6 passed
+    boot-half    | boot       | boot-armhf=pass armel=broken | yes | CI=true | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suites whose command failed with no failed test: boot
+    boot-none    | boot       | boot-armhf=pass boot-armel=none | yes | CI=true | - | 1 | modeflag: 0 passed, 0 failed, 0 skipped | suite boot: not built: a test run found no tests (see build/logs/boot.log)
+    sdk-shapes   | sdk        | sdk=vendor:pass,clang-lld:pass,musl:skipped | no | MODEFLAG_JOBS=3 | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | sdk on 3 cores; suites run: sdk; suite sdk: 4 of 4 passed; shape vendor: pass (a stub); shape musl: skipped: no musl here (a stub)
+    sdk-ci       | sdk        | sdk=vendor:pass,musl:skipped | no | CI=true | - | 1 | modeflag: 2 passed, 0 failed, 1 skipped | skipped, where in CI each must run: sdk musl
+    sdk-failed   | sdk        | sdk=vendor:pass,clang-lld:fail | no | - | - | 1 | modeflag: 4 passed, 1 failed, 0 skipped | suite sdk: 4 of 5 passed; fail-one failed in sdk:; | the output of the failing test
+    sdk-skipped  | sdk        | sdk=vendor:skip      | no | - | - | 0 | modeflag: 2 passed, 0 failed, 1 skipped | suite sdk: 2 of 3 passed, 1 skipped; skipped skip-one: a reason (in vendor)
+    sdk-skipped-in-one | sdk  | sdk=alpha:skip-passes,vendor:skip | no | - | - | 0 | modeflag: 5 passed, 0 failed, 1 skipped | skipped skip-one: a reason (in vendor)
+    sdk-none     | host sdk   | host=pass sdk=vendor:skipped,musl:skipped | no | - | - | 0 | modeflag: 2 passed, 0 failed, 2 skipped | suite sdk: skipped: every shape was skipped; shape musl: skipped: no musl here (a stub)
+    sdk-none-ci  | host sdk   | host=pass sdk=vendor:skipped | no | CI=true | - | 1 | modeflag: 2 passed, 0 failed, 1 skipped | suite sdk: not built: every shape was skipped, and in CI each must be made
+    sdk-broken   | sdk        | sdk=vendor:pass,clang-lld:broken | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | shape clang-lld: not built: no clang-lld here (a stub); suites that did not get to their tests: sdk clang-lld
 ROWS
 
-[ "$failures" = 0 ]
+finish
