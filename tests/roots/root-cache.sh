@@ -120,7 +120,7 @@ END
         ;;
     gone-at-test)
         rm -rf "$work/root-1"
-        (cd "$build" && "$ctest" 2>&1) >"$work/ctest.log"
+        (cd "$build" && "$ctest" --no-tests=error 2>&1) >"$work/ctest.log"
         status=$?
         message=$(tr -s ' \n' '  ' <"$work/ctest.log")
         if [ "$status" != 0 ] && [[ $message = *"$work/root-1 has gone"*"--fresh"* ]]; then

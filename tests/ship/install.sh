@@ -58,8 +58,17 @@ prefix() {
     fi
     chmod 0750 "$top/parent"
     chmod 0311 "$top"
-    (umask 077 && env -u DESTDIR "${as_user[@]}" "$cmake" --install "$build" --prefix "$top/parent/usr" \
-        >"$work/prefix.log" 2>&1) || {
+    local install_cmake=$cmake in_namespace=()
+    if [ "$(id -u)" = 0 ] && ! "${as_user[@]}" test -x "$cmake"; then
+        # A CMake kept where nobody cannot reach it (a root's home): the
+        # same CMake, its whole tree seen at a folder of this test's.
+        mkdir "$work/cmake-tree"
+        install_cmake=$work/cmake-tree/${cmake#"$(dirname "$(dirname "$(dirname "$cmake")")")"/}
+        in_namespace=(unshare -m sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' bind
+            "$(dirname "$(dirname "$(dirname "$cmake")")")" "$work/cmake-tree")
+    fi
+    (umask 077 && env -u DESTDIR ${in_namespace[@]+"${in_namespace[@]}"} "${as_user[@]}" "$install_cmake" \
+        --install "$build" --prefix "$top/parent/usr" >"$work/prefix.log" 2>&1) || {
         quote <"$work/prefix.log"
         fail "prefix: the install failed"
         return
