@@ -13,6 +13,10 @@
 # - $work: a folder of the driver's own, removed on exit, also as TMPDIR.
 # - finish: the verdict, last: 1 if anything failed, else 77 (skipped) if
 #   anything was skipped, else 0.
+# - skip_row WHY: one row of a table that this build cannot have, decided
+#   by its configuration as a configure-time skip is (the build's own
+#   toolchain file fixes its root, say): "skipped: WHY", and the test goes
+#   on; its verdict and MODEFLAG_NO_SKIPS are not touched.
 # - die WHY: a fault of the test itself (a fixture that cannot be made):
 #   a FAIL line and status 1 at once.
 #
@@ -44,6 +48,7 @@ skip() {
         skips=$((skips + 1))
     fi
 }
+skip_row() { echo "skipped: $*"; }
 die() {
     echo "FAIL: $*"
     exit 1

@@ -16,7 +16,7 @@ while IFS='>' read -r why row; do
     printf '# a table\n%s\n\n%s\n' "$good" "$row" >"$work/table"
     output=$("$cmake" -DTABLE="$work/table" -P "$script" 2>&1)
     status=$?
-    if [ "$status" != 0 ] && grep -q "table:4: " <<<"$output" && grep -qxF "    $row" <<<"$output"; then
+    if [ "$status" != 0 ] && grep -qE "table:4:( |$)" <<<"$output" && grep -qxF "    $row" <<<"$output"; then
         ok "refused, $why: $row"
     else
         fail "$why: the row \"$row\" was not refused by name (status $status):"

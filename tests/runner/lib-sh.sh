@@ -104,6 +104,8 @@ done <<'ROWS'
     needs-root     | MODEFLAG_TEST_REQUIRES=root PATH=@root | 0 | ok: reached | ok reached; finish
     needs-root-user | MODEFLAG_TEST_REQUIRES=root PATH=@user | 77 | skipped: it needs root && !ok: reached | ok reached; finish
     needs-two      | MODEFLAG_TEST_REQUIRES=strace+root PATH=@user | 77 | skipped: it needs root && !ok: reached | ok reached; finish
+    skip-row       | MODEFLAG_NO_SKIPS=1 | 0 | skipped: a row elsewhere && ok: after it | skip_row "a row elsewhere"; ok "after it"; finish
+    skip-row-fail  | -  | 1  | skipped: a row elsewhere && FAIL: another | skip_row "a row elsewhere"; fail another; finish
     skip-sh        | -  | 77 | skipped: no such target here      | exec sh "$SKIP_SH" "no such target here"
     skip-sh-ci     | MODEFLAG_NO_SKIPS=1 | 77 | skipped: no such target here | exec sh "$SKIP_SH" "no such target here"
 ROWS

@@ -11,13 +11,12 @@
 #   LOADER       the dynamic loader's path on the device (/lib/ld-linux-armhf.so.3)
 
 set -u
+. "$(dirname "$0")/../lib.sh"
 cpack=$1 build=$2 arch=$3 version=$4 stand_in=$5 root=$6 loader_root=$7 loader=$8 qemu=$9
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 (cd "$build" && "$cpack" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || {
-    cat "$work/cpack.log"
-    exit 1
+    quote <"$work/cpack.log"
+    die "cpack could not make the package"
 }
 deb=$work/package/modeflag_${version}_$arch.deb
 
@@ -34,8 +33,7 @@ for candidate in "$loader_root"/lib/*-linux-gnu*/libc.so.6 "$loader_root"/lib/li
     fi
 done
 if [ -z "$libc" ] || [ ! -e "$loader_root$loader" ]; then
-    echo "FAIL: no libc.so.6 or $loader in $loader_root"
-    exit 1
+    die "no libc.so.6 or $loader in $loader_root"
 fi
 mkdir -p "$(dirname "$device/$libc")" "$(dirname "$device$loader")"
 cp -L "$loader_root/$libc" "$device/$libc"
@@ -63,20 +61,14 @@ Description: GNU C Library: Shared libraries
 
 STATUS
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 as_root=()
 [ "$(id -u)" = 0 ] || as_root=(--force-not-root)
 if dpkg --root="$device" "${as_root[@]}" -i "$deb" >"$work/dpkg.log" 2>&1; then
-    echo "ok: dpkg installed $(basename "$deb") against libc6:$arch $libc6_version"
+    ok "dpkg installed $(basename "$deb") against libc6:$arch $libc6_version"
 else
-    sed 's/^/  /' "$work/dpkg.log"
-    fail "dpkg did not install $(basename "$deb") against libc6:$arch $libc6_version"
-    exit 1
+    quote <"$work/dpkg.log"
+    die "dpkg did not install $(basename "$deb") against libc6:$arch $libc6_version"
 fi
 # The stand-in under the name the tool needs (its DT_NEEDED), as the
 # configure read it: the platform library's SONAME.
@@ -92,8 +84,8 @@ status=$?
 [ -s "$work/err" ] && fail "modeflag s wrote to standard error: $(cat "$work/err")"
 value=$(cat "$work/store/13.1.2.-1" 2>&1)
 if [ "$value" = 1 ]; then
-    echo "ok: the installed modeflag s wrote 1 to the item"
+    ok "the installed modeflag s wrote 1 to the item"
 else
     fail "the item holds '$value', expected 1"
 fi
-[ "$failures" = 0 ]
+finish

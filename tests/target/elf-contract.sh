@@ -151,8 +151,8 @@ armhf | armel)
         fp_expected=$target_fp_arch simd_expected=$target_simd_arch
     fi
     if [ "$target_linker" = lld ]; then
-        echo "note: the binary's FPU attributes are not checked: lld gives a binary those of its first input" \
-            "(a start file); the tool's objects are (--object)"
+        skip_row "the binary's FPU attributes: lld gives a binary those of its first input" \
+            "(a start file); the tool's objects are checked (--object)"
     else
         attributes_match "FPU" elf_
     fi

@@ -29,6 +29,7 @@
 # the device's loader would refuse it.
 
 set -u
+. "$(dirname "$0")/../lib.sh"
 cmake=$1 source_dir=$2 target_root=$3
 shift 3
 compiler=()
@@ -37,21 +38,13 @@ while [ $# -gt 0 ] && [ "$1" != -- ]; do
     shift
 done
 if [ $# = 0 ] || [ ${#compiler[@]} = 0 ]; then
-    echo "FAIL: usage: platform-library.sh CMAKE SOURCE_DIR TARGET_ROOT COMPILER [WORD...] -- [CONFIGURE_ARGUMENT...]"
-    exit 2
+    die "usage: platform-library.sh CMAKE SOURCE_DIR TARGET_ROOT COMPILER [WORD...] -- [CONFIGURE_ARGUMENT...]"
 fi
 shift
 configure_arguments=("${@//@SOURCE@/$source_dir}")
 libc_soname=${MODEFLAG_LIBC_SONAME:-libc.so.6}
 ctest=$(dirname "$cmake")/ctest
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 # Every row of the command-line table must pass as a cli test.
 cli_rows=$(grep -cvE '^[[:space:]]*(#|$)' "$source_dir/tests/cli/cases.tab")
@@ -69,11 +62,11 @@ if [ -n "$target_sysroot" ] && [ "$target_sysroot" != / ]; then
     [ ${#in_root[@]} = 0 ] || mapfile -t in_root < <(printf '%s\n' "${in_root[@]}" | sort -u)
 fi
 if [ ${#in_root[@]} = 0 ]; then
-    echo "ok: this build: no platform library in the target's root (${target_sysroot:-none}); the tool needs $target_mipc_soname"
+    ok "this build: no platform library in the target's root (${target_sysroot:-none}); the tool needs $target_mipc_soname"
 elif [ "${MODEFLAG_MIPC_CHOICE:-found}" != found ]; then
-    echo "ok: this build: the target's root holds SONAME ${in_root[*]}, and the build was given its library (${MODEFLAG_MIPC_CHOICE})"
+    ok "this build: the target's root holds SONAME ${in_root[*]}, and the build was given its library (${MODEFLAG_MIPC_CHOICE})"
 elif [[ " ${in_root[*]} " = *" $target_mipc_soname "* ]]; then
-    echo "ok: this build: the tool needs $target_mipc_soname, the SONAME of the target's root's library"
+    ok "this build: the tool needs $target_mipc_soname, the SONAME of the target's root's library"
 else
     fail "this build: the tool needs $target_mipc_soname, but the target's root $target_sysroot holds the platform library as SONAME ${in_root[*]}: the device's loader would refuse the tool"
 fi
@@ -147,13 +140,13 @@ while IFS='|' read -r -u 3 name where files soname given expected says; do
     sysroot=
     if [ "$where" = sysroot ] || [ "$where" = sdk+root ] || [ "$where" = prefix ]; then
         if [ -n "$fixed_library" ]; then
-            echo "skipped: $name: the build's toolchain file fixes a find root that holds a platform library, $fixed_library, which a row's root cannot replace"
+            skip_row "$name: the build's toolchain file fixes a find root that holds a platform library, $fixed_library, which a row's root cannot replace"
             continue
         fi
     fi
     if [ "$where" = sysroot ] || [ "$where" = sdk+root ] || { [ "$where" = prefix ] && [ -n "$target_root" ]; }; then
         if [ -z "$target_root" ]; then
-            echo "skipped: $name: the build has no target root to copy (a cross build without a sysroot)"
+            skip_row "$name: the build has no target root to copy (a cross build without a sysroot)"
             continue
         fi
         sysroot=$row/vendor-sdk/sysroot
@@ -214,7 +207,7 @@ while IFS='|' read -r -u 3 name where files soname given expected says; do
     # row's root cannot then take its place.
     if [ -n "$sysroot" ] && [ -e "$build/target-facts.sh" ] &&
         [ "$(. "$build/target-facts.sh" && echo "$target_sysroot")" != "$sysroot" ]; then
-        echo "skipped: $name: the build's toolchain file sets its own root, which a copy cannot replace"
+        skip_row "$name: the build's toolchain file sets its own root, which a copy cannot replace"
         continue
     fi
     if [ "$expected" = refused ]; then
@@ -224,7 +217,7 @@ while IFS='|' read -r -u 3 name where files soname given expected says; do
             tail -n 20 "$row/configure.log"
             fail "$name ($files, SONAME $soname): configure refused it without saying: $says"
         else
-            echo "ok: $name ($files, SONAME $soname): refused at configure: $(grep -oE -- "$says" <<<"$said")"
+            ok "$name ($files, SONAME $soname): refused at configure: $(grep -oE -- "$says" <<<"$said")"
         fi
         continue
     fi
@@ -235,7 +228,7 @@ while IFS='|' read -r -u 3 name where files soname given expected says; do
         continue
     fi
     if grep -qE -- "$says" <<<"$said"; then
-        echo "ok: $name: configure says: $(grep -oE -- "$says" <<<"$said")"
+        ok "$name: configure says: $(grep -oE -- "$says" <<<"$said")"
     else
         grep -E -A 8 'modeflag: linking|CMake Warning' "$row/configure.log"
         fail "$name: configure does not say: $says"
@@ -243,7 +236,7 @@ while IFS='|' read -r -u 3 name where files soname given expected says; do
     needed=$(bash "$(dirname "$0")/../../cmake/elf-facts.sh" "$build/modeflag" needed | tr ' ' '\n' | sort | tr '\n' ' ')
     needed_expected=$(printf '%s\n' "$libc_soname" "$expected" | sort | tr '\n' ' ')
     if [ "$needed" = "$needed_expected" ]; then
-        echo "ok: $name ($files, SONAME $soname, $where, given: $given): DT_NEEDED $needed"
+        ok "$name ($files, SONAME $soname, $where, given: $given): DT_NEEDED $needed"
     else
         fail "$name ($files, SONAME $soname, $where, given: $given): DT_NEEDED '$needed', expected '$needed_expected'"
     fi
@@ -253,11 +246,11 @@ while IFS='|' read -r -u 3 name where files soname given expected says; do
     cli_passed=$(grep -oE 'Test +#[0-9]+: cli\.[^ ]+ [. ]*Passed' "$row/ctest.log" | sort -u | wc -l)
     contract_passed=$(grep -cE 'Test +#[0-9]+: contract\.binary [. ]*Passed' "$row/ctest.log")
     if [[ $summary == "100% tests passed"* ]] && [ "$cli_passed" -ge "$cli_rows" ] && [ "$contract_passed" = 1 ]; then
-        echo "ok: $name: contract.binary and all $cli_rows cli cases against the double: $summary"
+        ok "$name: contract.binary and all $cli_rows cli cases against the double: $summary"
     else
         grep -E 'FAIL|loaded|^[-+]|Failed|Not Run' "$row/ctest.log" | head -n 20
         fail "$name: contract.binary passed $contract_passed time(s), cli tests passed $cli_passed, of rows $cli_rows: ${summary:-no test ran}"
     fi
 done 3<<<"$variants"
 
-[ "$failures" = 0 ]
+finish

@@ -13,16 +13,10 @@
 # wrapped compiler is given for the copy.
 
 set -u
+. "$(dirname "$0")/../lib.sh"
 cmake=$1 source_dir=$2 toolchain=$3 given_sysroot=$4 compiler=$5
 shift 6
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 # shellcheck source=/dev/null
 . "$MODEFLAG_TARGET_FACTS"
@@ -44,15 +38,15 @@ build() {
         -DBUILD_TESTING=OFF -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_SYSROOT="$sysroot" ${compiler_setting[@]+"${compiler_setting[@]}"} "$@" >"$work/$name.log" 2>&1 &&
         "$cmake" --build "$work/build $name" --target modeflag_tool >>"$work/$name.log" 2>&1 || {
-        cat "$work/$name.log"
+        quote <"$work/$name.log"
         fail "$name: the build failed"
         return 1
     }
     floor=$(bash "$(dirname "$0")/../../cmake/elf-facts.sh" "$work/build $name/modeflag" glibc_required)
     if [ "$target_libc_versions" != yes ]; then
-        echo "ok: $name: built (no GLIBC floor: the target's $target_libc versions no symbols)"
+        ok "$name: built (no GLIBC floor: the target's $target_libc versions no symbols)"
     elif [ "$floor" = 2.4 ]; then
-        echo "ok: $name: GLIBC floor GLIBC_2.4"
+        ok "$name: GLIBC floor GLIBC_2.4"
     else
         fail "$name: GLIBC floor GLIBC_$floor, expected GLIBC_2.4 from $sysroot"
     fi
@@ -78,7 +72,7 @@ headers_kept() { # NAME
     elif [ -n "$outside" ]; then
         fail "$1: headers from outside the given sysroot: $outside"
     else
-        echo "ok: $1: every C library header is the given sysroot's ($(grep -m1 '/stdio\.h$' <<<"$headers"))"
+        ok "$1: every C library header is the given sysroot's ($(grep -m1 '/stdio\.h$' <<<"$headers"))"
     fi
 }
 build debian-compilers && headers_kept debian-compilers
@@ -102,7 +96,7 @@ CXXFLAGS=-mcpu=cortex-a9 build cxxflags && integrator_flags cxxflags
 if CXX="\"$compiler\" -mfpu=neon-vfpv4" build cxx-env; then
     line=$(compile_line cxx-env)
     if [ "$(grep -oE -- ' -mfpu=[^ ]+' <<<"$line" | tail -n 1)" = " -mfpu=neon-vfpv4" ]; then
-        echo "ok: cxx-env: CXX's -mfpu=neon-vfpv4 is the compile line's FPU"
+        ok "cxx-env: CXX's -mfpu=neon-vfpv4 is the compile line's FPU"
     else
         fail "cxx-env: CXX='$compiler -mfpu=neon-vfpv4' is not the compile line's FPU: $line"
     fi
@@ -114,7 +108,7 @@ fi
 map=/usr/src/debug/modeflag/1.0.0
 if build path-map -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS='-fdebug-prefix-map=$source_dir=$map'"; then
     if strings -a "$work/build path-map/modeflag" | grep -q "^$map"; then
-        echo "ok: path-map: the debug information names the sources under $map"
+        ok "path-map: the debug information names the sources under $map"
     else
         fail "path-map: the debug information does not name $map: $(strings -a "$work/build path-map/modeflag" | grep modeflag.cpp)"
     fi
@@ -141,10 +135,10 @@ if [[ $(basename "$compiler") = *-g++ ]] && [ "$target_libc_versions" = yes ]; t
         if grep -q -- '-nostdinc' <<<"$line"; then
             fail "sdk-compiler: the search paths of a compiler that keeps to its sysroot were changed: $line"
         else
-            echo "ok: sdk-compiler: its search paths are left as they are"
+            ok "sdk-compiler: its search paths are left as they are"
         fi
     fi
 else
-    echo "not run: sdk-compiler (the compiler, $(basename "$compiler"), is not a glibc cross gcc to wrap)"
+    skip_row "sdk-compiler: the compiler, $(basename "$compiler"), is not a glibc cross gcc to wrap"
 fi
-[ "$failures" = 0 ]
+finish
