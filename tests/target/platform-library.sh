@@ -130,6 +130,7 @@ variants=$(sed -E 's/[[:space:]]*\|[[:space:]]*/|/g; s/^[[:space:]]+//; s/[[:spa
     outside-root    | prefix  | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | -        | libmipc.so   | linking the stand-in libmipc\.so
     runtime-only    | sysroot | libmipc.so.1                                   | libmipc.so.1 | -        | libmipc.so.1 | found in the target's root: [^ ]*/vendor-sdk/sysroot/usr/lib/libmipc\.so\.1 \(SONAME libmipc\.so\.1\)
     named-over-root | sdk+root | libmipc.so                                    | -            | library  | libmipc.so   | linking the platform's libmipc\.so: [^ ]*/sdk/libmipc\.so \(SONAME libmipc\.so\)
+    other-abi       | sdk     | libmipc.so                                     | libmipc.so   | library  | refused      | MODEFLAG_MIPC_LIBRARY is [^ ]*/sdk/libmipc\.so: (not built for the hard-float ABI of the target|built for the hard-float ABI, the target's is soft-float)
 VARIANTS
 )
 while IFS='|' read -r -u 3 name where files soname given expected says; do
@@ -191,8 +192,21 @@ while IFS='|' read -r -u 3 name where files soname given expected says; do
     done
     soname_flag=()
     [ "$soname" = - ] || soname_flag=("-Wl,-soname,$soname")
+    source=("$source_dir/stand-in/store.cpp")
+    if [ "$name" = other-abi ]; then
+        # The float ABI the target's loader refuses, on a library that needs
+        # no C library of that ABI: the operation alone.
+        macros=$("${compiler[@]}" -dM -E -x c++ /dev/null 2>/dev/null)
+        if ! grep -q '__arm__' <<<"$macros"; then
+            skip_row "$name: the target has no float ABIs to tell apart (not ARM)"
+            continue
+        fi
+        if grep -q '__ARM_PCS_VFP' <<<"$macros"; then other_abi=-mfloat-abi=soft; else other_abi=-mfloat-abi=hard; fi
+        printf 'extern "C" int LIB_Set_IPC_int(int, int, int, int, int) { return 0; }\n' >"$row/operation.cpp"
+        source=("$other_abi" -nostdlib "$row/operation.cpp")
+    fi
     "${compiler[@]}" -shared -fPIC -O2 -fno-exceptions -fno-rtti -Wl,--as-needed -I"$source_dir/src" \
-        "$source_dir/stand-in/store.cpp" -o "$dir/$real" ${soname_flag[@]+"${soname_flag[@]}"} 2>"$row/library.log" || {
+        "${source[@]}" -o "$dir/$real" ${soname_flag[@]+"${soname_flag[@]}"} 2>"$row/library.log" || {
         cat "$row/library.log"
         fail "$name: the vendor's library could not be built"
         continue
