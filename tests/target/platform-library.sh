@@ -201,9 +201,13 @@ while IFS='|' read -r -u 3 name where files soname given expected says; do
             skip_row "$name: the target has no float ABIs to tell apart (not ARM)"
             continue
         fi
-        if grep -q '__ARM_PCS_VFP' <<<"$macros"; then other_abi=-mfloat-abi=soft; else other_abi=-mfloat-abi=hard; fi
+        if grep -q '__ARM_PCS_VFP' <<<"$macros"; then
+            other_abi=(-mfloat-abi=soft)
+        else
+            other_abi=(-mfloat-abi=hard -mfpu=vfpv3-d16)
+        fi
         printf 'extern "C" int LIB_Set_IPC_int(int, int, int, int, int) { return 0; }\n' >"$row/operation.cpp"
-        source=("$other_abi" -nostdlib "$row/operation.cpp")
+        source=("${other_abi[@]}" -nostdlib "$row/operation.cpp")
     fi
     "${compiler[@]}" -shared -fPIC -O2 -fno-exceptions -fno-rtti -Wl,--as-needed -I"$source_dir/src" \
         "${source[@]}" -o "$dir/$real" ${soname_flag[@]+"${soname_flag[@]}"} 2>"$row/library.log" || {
