@@ -26,7 +26,7 @@
 # reason. With MODEFLAG_NO_SKIPS set (the test command does so in CI, where
 # every need is installed), a skip is a failure.
 
-failures=0 skips=0
+failures=0 skips=0 verdicts=0
 work=$(mktemp -d "${TMPDIR:-/tmp}/modeflag-${0##*/}.XXXXXX") || {
     echo "FAIL: cannot make a work folder in ${TMPDIR:-/tmp}"
     exit 1
@@ -35,17 +35,22 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/modeflag-${0##*/}.XXXXXX") || {
 trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
 export TMPDIR=$work
 
-ok() { echo "ok: $*"; }
+# Each ok, FAIL and skip line is a verdict, counted in $verdicts: a table
+# whose row gives none can say so.
+ok() {
+    echo "ok: $*"
+    verdicts=$((verdicts + 1))
+}
 fail() {
     echo "FAIL: $*"
-    failures=$((failures + 1))
+    failures=$((failures + 1)) verdicts=$((verdicts + 1))
 }
 skip() {
     if [ -n "${MODEFLAG_NO_SKIPS:-}" ]; then
         fail "$* (a skip, where every test must run)"
     else
         echo "skipped: $*"
-        skips=$((skips + 1))
+        skips=$((skips + 1)) verdicts=$((verdicts + 1))
     fi
 }
 skip_row() { echo "skipped: $*"; }

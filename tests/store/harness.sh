@@ -35,24 +35,6 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # (a reader of the flag may run as another user than its writer).
 umask 022
 
-# Each verdict is counted, so that a row that gives none is caught.
-verdicts=0
-eval "lib_$(declare -f ok)"
-eval "lib_$(declare -f fail)"
-eval "lib_$(declare -f skip)"
-ok() {
-    verdicts=$((verdicts + 1))
-    lib_ok "$@"
-}
-fail() {
-    verdicts=$((verdicts + 1))
-    lib_fail "$@"
-}
-skip() {
-    verdicts=$((verdicts + 1))
-    lib_skip "$@"
-}
-
 # passed WHAT: ok WHAT, if the current row failed nothing.
 passed() {
     [ "$failures" != "$row_failures" ] || ok "$*"
