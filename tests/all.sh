@@ -362,7 +362,7 @@ boot_preset() { # ARCH
 }
 # Whether this machine can make and boot the systems; if so, their making
 # while the builds run (the boot tests take them from the cache, or wait
-# for their maker). The releases are the presets' MODEFLAG_BOOT_RELEASES.
+# for their maker).
 boot_check() {
     local why
     rm -f "$logs/cannot-boot"
@@ -380,26 +380,9 @@ boot_systems() {
     wait
     return 0
 }
-boot_releases() { # ARCH
-    cat >"$logs/boot-releases.cmake" <<'EOF'
-file(WRITE "${OUT}" "")
-file(READ CMakePresets.json presets)
-string(JSON count LENGTH "${presets}" configurePresets)
-math(EXPR last "${count} - 1")
-foreach(i RANGE ${last})
-    string(JSON name GET "${presets}" configurePresets ${i} name)
-    if(name STREQUAL ARCH)
-        string(JSON releases ERROR_VARIABLE none GET "${presets}" configurePresets ${i} cacheVariables MODEFLAG_BOOT_RELEASES)
-        if(NOT none)
-            string(REPLACE ";" " " releases "${releases}")
-            file(WRITE "${OUT}" "${releases}\n")
-        endif()
-    endif()
-endforeach()
-EOF
-    cmake -DARCH="$1" -DOUT="$logs/boot-releases-$1" -P "$logs/boot-releases.cmake" >>"$logs/boot-systems.log" 2>&1 &&
-        grep -xE '[a-z]+( [a-z]+)*' "$logs/boot-releases-$1"
-}
+# boot_releases TARGET: the releases its preset boots, as the table of
+# targets declares them (roots.presets holds the presets to it).
+boot_releases() { (. cmake/targets.sh && modeflag_target "$1" && echo "$target_boot_releases"); }
 
 # What runs, what it waits for, and the build folders whose LastTest.log
 # holds its tests' output; in the order they are started when they may:

@@ -15,15 +15,12 @@
 
 . "$(dirname "$0")/../lib.sh"
 all_sh=$1 real_ctest=$2
-# What all.sh asks of cmake itself (reading the presets), the cmake it
-# would run does.
-real_cmake=$(type -P cmake) || die "no cmake on PATH"
 tests=$(cd "$(dirname "$all_sh")" && pwd)
 root=$work/root bin=$work/bin
 mkdir -p "$root/tests/boot" "$root/tests/sdk" "$root/cmake" "$bin" "$work/tests" "$work/old-cmake/usr/bin" \
     "$work/old-cmake/usr/lib/x86_64-linux-gnu" || die "cannot make the stub tree in $work"
 cp "$all_sh" "$root/tests/all.sh" && cp "$tests/lib.sh" "$tests/skip.sh" "$root/tests/" &&
-    cp "$tests/../CMakePresets.json" "$root/" || die "cannot copy all.sh and what it reads"
+    cp "$tests/../cmake/targets.sh" "$tests/../cmake/targets.tab" "$root/cmake/" || die "cannot copy all.sh and what it reads"
 
 # The tools all.sh and the stubs use, as this machine has them.
 for tool in bash sh env sed grep awk tr mkdir cat head tail rm cp mv nproc sort dirname basename true mktemp \
@@ -105,7 +102,6 @@ cat >"$bin/cmake" <<EOF
 case \$1 in
 --preset) echo "configure: \$*" >>"$work/record"; exec bash "$work/suite" "\$2" configure ;;
 --build) echo "build: \$*" >>"$work/record"; exec bash "$work/suite" "\$3" build ;;
--D*) exec "$real_cmake" "\$@" ;;
 esac
 echo "cmake stub: unexpected \$*"; exit 1
 EOF
