@@ -27,6 +27,7 @@ repo=$(cd "$here/../.." && pwd)
 out=$repo/build/sdk
 cores=${MODEFLAG_SDK_CORES:-$(nproc)}
 . "$here/fixtures.sh"
+. "$repo/cmake/targets.sh"
 
 mkdir -p "$out"
 shapes=()
@@ -72,10 +73,10 @@ make_fixture() {
     local name=$1 part kind rest compiler keep flags first_root
     IFS=, read -r first_root _ <<<"${roots_of[$name]}"
     first_root=$(echo $first_root)
-    case $first_root in
-    *armel*) triple=arm-linux-gnueabi ;;
-    *) triple=arm-linux-gnueabihf ;;
-    esac
+    # The compilers' triple: the table's, of the target whose pinned root
+    # set the shape's first root is (armhf's where the shape has none).
+    triple=$(modeflag_target_rows target | awk -F'\t' -v set="${first_root#* }" '$9 == set { print $3; exit }')
+    [ -n "$triple" ] || triple=$(modeflag_target armhf && echo "$target_triple")
     for part in ${fixture_of[$name]}; do
         kind=${part%%=*} rest=${part#*=}
         case $kind in
