@@ -133,6 +133,7 @@ variants=$(sed -E 's/[[:space:]]*\|[[:space:]]*/|/g; s/^[[:space:]]+//; s/[[:spa
     other-abi       | sdk     | libmipc.so                                     | libmipc.so   | library  | refused      | MODEFLAG_MIPC_LIBRARY is [^ ]*/sdk/libmipc\.so: (not built for the hard-float ABI of the target|built for the hard-float ABI, the target's is soft-float)
 VARIANTS
 )
+declare -A passed_as # the rows whose tests passed, by what they built
 while IFS='|' read -r -u 3 name where files soname given expected says; do
     row=$work/$name
     settings=()
@@ -259,12 +260,22 @@ while IFS='|' read -r -u 3 name where files soname given expected says; do
         fail "$name ($files, SONAME $soname, $where, given: $given): DT_NEEDED '$needed', expected '$needed_expected'"
     fi
 
+    # The rows build only a few distinct tools: one whose files are byte for
+    # byte those of a row that passed has nothing new to run.
+    double_dir=$build/tests/cli/double
+    built=$( (cd "$double_dir" && find . -maxdepth 1 -name 'libmipc.so*' -printf '%f %l\n' | sort) &&
+        cat "$build/modeflag" $(find "$double_dir" -maxdepth 1 -name 'libmipc.so*' -type f | sort) | sha256sum)
+    if [ -n "${passed_as[$built]+set}" ]; then
+        ok "$name: contract.binary and all $cli_rows cli cases: its tool and double are, byte for byte, those of row ${passed_as[$built]}, which passed them"
+        continue
+    fi
     (cd "$build" && "$ctest" -R '^(contract\.binary$|cli\.)' -j 4 --output-on-failure) >"$row/ctest.log" 2>&1
     summary=$(grep -E '^[0-9]+% tests passed' "$row/ctest.log")
     cli_passed=$(grep -oE 'Test +#[0-9]+: cli\.[^ ]+ [. ]*Passed' "$row/ctest.log" | sort -u | wc -l)
     contract_passed=$(grep -cE 'Test +#[0-9]+: contract\.binary [. ]*Passed' "$row/ctest.log")
     if [[ $summary == "100% tests passed"* ]] && [ "$cli_passed" -ge "$cli_rows" ] && [ "$contract_passed" = 1 ]; then
         ok "$name: contract.binary and all $cli_rows cli cases against the double: $summary"
+        passed_as[$built]=$name
     else
         grep -E 'FAIL|loaded|^[-+]|Failed|Not Run' "$row/ctest.log" | head -n 20
         fail "$name: contract.binary passed $contract_passed time(s), cli tests passed $cli_passed, of rows $cli_rows: ${summary:-no test ran}"
