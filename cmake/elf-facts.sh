@@ -29,76 +29,160 @@
 set -u
 file=$1 key=${2:-}
 readelf=${READELF:-readelf}
-if [ -n "$key" ]; then
-    facts=$(bash "$0" "$file") || exit 1
-    grep -q "^$key=" <<<"$facts" || {
-        echo "elf-facts.sh: no fact '$key'" >&2
-        exit 2
+
+# One run of readelf for every part read here (each part is told apart by
+# its heading, which GNU and LLVM print alike), then one awk: the checks read
+# facts of many files, and a process per fact made reading them slow.
+output=$("$readelf" -hlSdVAsW --dyn-syms -p .comment "$file" 2>/dev/null)
+if [[ $'\n'$output != *$'\nELF Header:'* ]]; then
+    "$readelf" -hW "$file" >/dev/null || exit 1
+    echo "elf-facts.sh: $readelf printed no ELF header for $file" >&2
+    exit 1
+fi
+facts=$(awk '
+function value_after(pattern, line) { # the rest of line after pattern, "" if none
+    if (match(line, pattern)) return substr(line, RSTART + RLENGTH)
+    return ""
+}
+function bracketed(line) { # what the last [...] ending the line holds
+    sub(/.*\[/, "", line)
+    sub(/\]$/, "", line)
+    return line
+}
+function newer(a, b,    x, y, n, m, i) { # whether version a is newer than b
+    n = split(a, x, ".")
+    m = split(b, y, ".")
+    for (i = 1; i <= n && i <= m; i++)
+        if (x[i] + 0 != y[i] + 0) return x[i] + 0 > y[i] + 0
+    return n > m
+}
+function glibc(line, kind) { # the newest GLIBC_ version named in a part
+    if (!match(line, /Name: *GLIBC_[0-9.]*/)) return
+    version = substr(line, RSTART, RLENGTH)
+    sub(/.*GLIBC_/, "", version)
+    if (version != "" && (newest[kind] == "" || newer(version, newest[kind]))) newest[kind] = version
+}
+function attribute(name, text) { # the first value of each build attribute
+    if (name in attr) return
+    sub(/^ARM v/, "v", text)
+    sub(/^NEONv2\+FMA$/, "NEONv1 with Fused-MAC", text)
+    if (text ~ /^".*"$/) text = substr(text, 2, length(text) - 2)
+    attr[name] = text
+}
+function odd(hex) { return hex ~ /[13579bdfBDF]$/ }
+function list(items) { # blank-separated, sorted as sort(1) sorts
+    if (items == "") return ""
+    fflush()
+    command = "sort | tr \"\\n\" \" \" | sed \"s/ $//\""
+    printf "%s", items | command
+    close(command)
+}
+/^ELF Header:/ { part = "header"; next }
+/^Section Headers:/ { part = "sections"; next }
+/^Program Headers:/ { part = "segments"; next }
+/^Dynamic section at offset/ { part = "dynamic"; next }
+/^Symbol table .\.dynsym./ { part = (seen_dynsym++ ? "symbols" : "dynsym"); next }
+/^Symbol table / { part = "symbols"; next }
+/^Version symbols section/ { part = "versym"; next }
+/[Vv]ersion definition|VersionDefinitions|Version_d/ { part = "verdef"; next }
+/[Vv]ersion needs|VersionRequirements|Version_r/ { part = "verneed"; next }
+/^Attribute Section:|^BuildAttributes \{/ { part = "attributes"; next }
+/^String dump of section .\.comment.:/ { part = "comment"; next }
+part == "header" {
+    if (match($0, /^ *[A-Za-z ]+: */)) {
+        name = substr($0, 1, RLENGTH)
+        sub(/^ */, "", name)
+        sub(/: *$/, "", name)
+        if (!(name in field)) field[name] = substr($0, RLENGTH + 1)
     }
-    sed -n "s/^$key=//p" <<<"$facts"
+}
+part == "segments" {
+    if (match($0, /Requesting program interpreter: .*\]$/)) {
+        interpreter = value_after("Requesting program interpreter: ", $0)
+        sub(/\]$/, "", interpreter)
+    }
+    if ($0 ~ /GNU_RELRO/) relro = "yes"
+    if ($1 == "GNU_STACK" && $0 ~ /^ *GNU_STACK *(0x[0-9a-f]* *)(0x[0-9a-f]* *)(0x[0-9a-f]* *)(0x[0-9a-f]* *)(0x[0-9a-f]* *)[RWE ]*[RWE] /) {
+        flags_of_stack = ""
+        for (i = 7; i <= NF && $i ~ /^[RWE]+$/; i++) flags_of_stack = flags_of_stack $i
+        stack = flags_of_stack
+    }
+}
+part == "dynamic" {
+    if ($0 ~ /\(NEEDED\).*\[.*\]$/) needed = needed bracketed($0) "\n"
+    if ($0 ~ /\(SONAME\).*\[.*\]$/) soname = bracketed($0)
+    if ($0 ~ /\(RPATH\).*\[.*\]$/) rpath = rpath (rpath == "" ? "" : " ") bracketed($0)
+    if ($0 ~ /\(RUNPATH\).*\[.*\]$/) runpath = runpath (runpath == "" ? "" : " ") bracketed($0)
+    if ($0 ~ /\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW/) bind_now = "yes"
+    if ($0 ~ /TEXTREL/) textrel = "yes"
+}
+part == "dynsym" && $7 == "UND" && $8 != "" { imports = imports $8 "\n" }
+(part == "dynsym" || part == "symbols") && $4 == "FUNC" && $8 == "main" && main == "" { main = $2 }
+part == "verdef" { glibc($0, "defined") }
+part == "verneed" {
+    glibc($0, "required")
+    if ($0 ~ /Name: [A-Za-z]/) versions_required = "yes"
+}
+part == "attributes" {
+    if (match($0, /^ *Tag_[A-Za-z_]+: */)) {
+        name = substr($0, 1, RLENGTH)
+        sub(/^ *Tag_/, "", name)
+        sub(/: *$/, "", name)
+        attribute(name, substr($0, RLENGTH + 1))
+    } else if (match($0, /TagName: [A-Za-z_]+$/)) {
+        name = substr($0, RSTART + 9)
+        if ((getline line) > 0 && match(line, /^ *(Description|Value): */)) attribute(name, substr(line, RLENGTH + 1))
+    }
+}
+part == "sections" {
+    if ($0 ~ / \.comment( |$)/) comment = "yes"
+    if ($0 ~ / \.symtab( |$)/) symtab = "yes"
+}
+part == "comment" && $0 ~ /Linker: (.* )?LLD / { linker = "lld" }
+END {
+    flags = field["Flags"]
+    if (match(flags, /^0x[0-9a-fA-F]*/)) flags = substr(flags, 1, RLENGTH); else flags = ""
+    type = field["Type"]
+    sub(/ .*/, "", type)
+    if (field["Machine"] != "ARM") float_abi = ""
+    else if (substr(flags, length(flags) - 2, 1) ~ /[4567cdefCDEF]/ && length(flags) >= 5 ||
+             attr["ABI_VFP_args"] ~ /VFP registers|AAPCS VFP/) float_abi = "hard"
+    else float_abi = "soft"
+    print "class=" field["Class"]
+    print "machine=" field["Machine"]
+    print "type=" type
+    print "flags=" flags
+    print "interpreter=" interpreter
+    printf "needed="; list(needed); print ""
+    print "soname=" soname
+    print "runpath=" rpath (rpath != "" && runpath != "" ? " " : "") runpath
+    print "bind_now=" (bind_now == "yes" ? "yes" : "no")
+    print "relro=" (relro == "yes" ? "yes" : "no")
+    print "textrel=" (textrel == "yes" ? "yes" : "no")
+    print "stack=" stack
+    print "glibc_required=" newest["required"]
+    print "glibc_defined=" newest["defined"]
+    print "versions_required=" (versions_required == "yes" ? "yes" : "no")
+    printf "imports="; list(imports); print ""
+    print "cpu_arch=" attr["CPU_arch"]
+    print "cpu_name=" attr["CPU_name"]
+    print "fp_arch=" attr["FP_arch"]
+    print "simd_arch=" attr["Advanced_SIMD_arch"]
+    print "isa=" (main == "" ? "" : odd(main) ? "thumb" : "arm")
+    print "float_abi=" float_abi
+    print "comment=" (comment == "yes" ? "yes" : "no")
+    print "symtab=" (symtab == "yes" ? "yes" : "no")
+    print "linker=" linker
+}' <<<"$output")
+if [ -z "$key" ]; then
+    printf '%s\n' "$facts"
     exit 0
 fi
-
-header=$("$readelf" -hW "$file") || exit 1
-segments=$("$readelf" -lW "$file" 2>/dev/null)
-dynamic=$("$readelf" -dW "$file" 2>/dev/null)
-versions=$("$readelf" -VW "$file" 2>/dev/null)
-attributes=$("$readelf" -A "$file" 2>/dev/null)
-
-field() { sed -n "s/^ *$1: *//p" <<<"$header" | head -1; }
-dynamic_values() { sed -n "s/.*($1).*\[\(.*\)\]\$/\1/p" <<<"$dynamic"; }
-yes_if() { if grep -Eq -- "$1" <<<"$2"; then echo yes; else echo no; fi; }
-# GNU: "Tag_NAME: value"; LLVM: "TagName: NAME", then "Description: value"
-# (or "Value: value" for a name).
-attribute() {
-    sed -n -e "s/^ *Tag_$1: *//p" -e "/TagName: $1\$/{n;s/^ *\(Description\|Value\): *//p}" <<<"$attributes" |
-        sed -e 's/^ARM v/v/' -e 's/^NEONv2+FMA$/NEONv1 with Fused-MAC/' -e 's/^"\(.*\)"$/\1/' | head -1
-}
-newest() { sed -n "s/.*$1 *GLIBC_\([0-9.]*\).*/\1/p" <<<"$versions" | sort -uV | tail -1; }
-
-echo "class=$(field Class)"
-echo "machine=$(field Machine)"
-echo "type=$(field Type | cut -d' ' -f1)"
-flags=$(field Flags | grep -o '^0x[0-9a-fA-F]*')
-echo "flags=$flags"
-echo "interpreter=$(sed -n 's/.*Requesting program interpreter: \(.*\)\]$/\1/p' <<<"$segments")"
-echo "needed=$(dynamic_values NEEDED | sort | tr '\n' ' ' | sed 's/ $//')"
-echo "soname=$(dynamic_values SONAME)"
-echo "runpath=$({ dynamic_values RPATH; dynamic_values RUNPATH; } | tr '\n' ' ' | sed 's/ $//')"
-echo "bind_now=$(yes_if '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' "$dynamic")"
-echo "relro=$(yes_if 'GNU_RELRO' "$segments")"
-echo "textrel=$(yes_if 'TEXTREL' "$dynamic")"
-echo "stack=$(sed -n 's/^ *GNU_STACK *\(0x[0-9a-f]* *\)\{5\}\([RWE ]*[RWE]\) .*/\2/p' <<<"$segments" | tr -d ' ')"
-# Version needs: GNU prints "Name: GLIBC_2.4", LLVM "Name: GLIBC_2.4" too;
-# definitions: GNU "Rev: 1 Flags: none Index: 2 Cnt: 1 Name: GLIBC_2.4",
-# LLVM "Name: GLIBC_2.4" within "Version definition" entries.
-needs=$(sed -n '/[Vv]ersion needs\|Version needs\|VersionRequirements\|Version_r/,$p' <<<"$versions")
-defs=$(sed -n '/[Vv]ersion definition\|VersionDefinitions\|Version_d/,/[Vv]ersion needs\|VersionRequirements\|Version_r/p' <<<"$versions")
-echo "glibc_required=$(versions=$needs newest 'Name:')"
-echo "glibc_defined=$(versions=$defs newest 'Name:')"
-echo "versions_required=$(yes_if 'Name: [A-Za-z]' "$needs")"
-echo "imports=$("$readelf" -W --dyn-syms "$file" 2>/dev/null | awk '$7 == "UND" && $8 != "" { print $8 }' |
-    sed 's/ (.*)//' | sort | tr '\n' ' ' | sed 's/ $//')"
-echo "cpu_arch=$(attribute CPU_arch)"
-echo "cpu_name=$(attribute CPU_name)"
-echo "fp_arch=$(attribute FP_arch)"
-echo "simd_arch=$(attribute Advanced_SIMD_arch)"
-main=$("$readelf" -sW "$file" 2>/dev/null | awk '$4 == "FUNC" && $8 == "main" { print $2; exit }')
-if [ -z "$main" ]; then
-    echo "isa="
-elif [ $((0x$main & 1)) = 1 ]; then
-    echo "isa=thumb"
-else
-    echo "isa=arm"
-fi
-if [ "$(field Machine)" != ARM ]; then
-    echo "float_abi="
-elif [ $((${flags:-0} & 0x400)) != 0 ] || grep -Eq 'VFP registers|AAPCS VFP' <<<"$(attribute ABI_VFP_args)"; then
-    echo "float_abi=hard"
-else
-    echo "float_abi=soft"
-fi
-sections=$("$readelf" -SW "$file" 2>/dev/null)
-echo "comment=$(yes_if ' \.comment( |$)' "$sections")"
-echo "symtab=$(yes_if ' \.symtab( |$)' "$sections")"
-echo "linker=$("$readelf" -p .comment "$file" 2>/dev/null | grep -Eq 'Linker: (.* )?LLD ' && echo lld)"
+while IFS= read -r line; do
+    if [[ $line = "$key="* ]]; then
+        printf '%s\n' "${line#*=}"
+        exit 0
+    fi
+done <<<"$facts"
+echo "elf-facts.sh: no fact '$key'" >&2
+exit 2
