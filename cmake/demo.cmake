@@ -4,11 +4,12 @@
 # item). Otherwise it says what it found, and fails.
 #
 # Called by the build's modeflag_demo target with TOOL, the stand-in's
-# LIBRARY_DIR, STORE and, in a cross build, EMULATOR. STORE is handed to the
-# stand-in as MIPC_STORE_DIR, a folder it takes as it is: which folder a
-# store would be in otherwise, and which it refuses, is the stand-in's
-# concern alone, and the demo's result is the same for every user. Paths
-# under SOURCE_DIR are shown from there, the folder the presets run in.
+# LIBRARY_DIR, STORE, CROSSCOMPILING and, in a cross build, EMULATOR. STORE
+# is handed to the stand-in as MIPC_STORE_DIR, a folder it takes as it is:
+# which folder a store would be in otherwise, and which it refuses, is the
+# stand-in's concern alone, and the demo's result is the same for every
+# user. Paths under SOURCE_DIR are shown from there, the folder the presets
+# run in.
 
 cmake_policy(VERSION 3.18)
 
@@ -37,6 +38,11 @@ set(ENV{LD_LIBRARY_PATH} "${LIBRARY_DIR}")
 set(ENV{MIPC_STORE_DIR} "${STORE}")
 execute_process(COMMAND ${EMULATOR} ${TOOL} s RESULT_VARIABLE status ERROR_VARIABLE errors)
 if(NOT status STREQUAL "1" OR NOT errors STREQUAL "")
+    if(CROSSCOMPILING AND NOT EMULATOR)
+        # Without binfmt_misc, this machine cannot run the target's programs by themselves.
+        string(APPEND errors "This cross build has no emulator to run the target's programs with: give one, "
+               "as -DCMAKE_CROSSCOMPILING_EMULATOR=\"qemu-arm;-L;<the target's root>\".\n")
+    endif()
     message(FATAL_ERROR "modeflag s: exit status ${status} (a good run exits with 1)\n${errors}")
 endif()
 
