@@ -40,10 +40,7 @@ if [[ $'\n'$output != *$'\nELF Header:'* ]]; then
     exit 1
 fi
 facts=$(awk '
-function value_after(pattern, line) { # the rest of line after pattern, "" if none
-    if (match(line, pattern)) return substr(line, RSTART + RLENGTH)
-    return ""
-}
+BEGIN { bind_now = relro = textrel = versions_required = comment = symtab = "no" }
 function bracketed(line) { # what the last [...] ending the line holds
     sub(/.*\[/, "", line)
     sub(/\]$/, "", line)
@@ -97,15 +94,12 @@ part == "header" {
     }
 }
 part == "segments" {
-    if (match($0, /Requesting program interpreter: .*\]$/)) {
-        interpreter = value_after("Requesting program interpreter: ", $0)
-        sub(/\]$/, "", interpreter)
-    }
+    if (match($0, /Requesting program interpreter: .*\]$/))
+        interpreter = substr($0, RSTART + 32, RLENGTH - 33)
     if ($0 ~ /GNU_RELRO/) relro = "yes"
     if ($1 == "GNU_STACK" && $0 ~ /^ *GNU_STACK *(0x[0-9a-f]* *)(0x[0-9a-f]* *)(0x[0-9a-f]* *)(0x[0-9a-f]* *)(0x[0-9a-f]* *)[RWE ]*[RWE] /) {
-        flags_of_stack = ""
-        for (i = 7; i <= NF && $i ~ /^[RWE]+$/; i++) flags_of_stack = flags_of_stack $i
-        stack = flags_of_stack
+        stack = ""
+        for (i = 7; i <= NF && $i ~ /^[RWE]+$/; i++) stack = stack $i
     }
 }
 part == "dynamic" {
@@ -156,13 +150,13 @@ END {
     printf "needed="; list(needed); print ""
     print "soname=" soname
     print "runpath=" rpath (rpath != "" && runpath != "" ? " " : "") runpath
-    print "bind_now=" (bind_now == "yes" ? "yes" : "no")
-    print "relro=" (relro == "yes" ? "yes" : "no")
-    print "textrel=" (textrel == "yes" ? "yes" : "no")
+    print "bind_now=" bind_now
+    print "relro=" relro
+    print "textrel=" textrel
     print "stack=" stack
     print "glibc_required=" newest["required"]
     print "glibc_defined=" newest["defined"]
-    print "versions_required=" (versions_required == "yes" ? "yes" : "no")
+    print "versions_required=" versions_required
     printf "imports="; list(imports); print ""
     print "cpu_arch=" attr["CPU_arch"]
     print "cpu_name=" attr["CPU_name"]
@@ -170,8 +164,8 @@ END {
     print "simd_arch=" attr["Advanced_SIMD_arch"]
     print "isa=" (main == "" ? "" : odd(main) ? "thumb" : "arm")
     print "float_abi=" float_abi
-    print "comment=" (comment == "yes" ? "yes" : "no")
-    print "symtab=" (symtab == "yes" ? "yes" : "no")
+    print "comment=" comment
+    print "symtab=" symtab
     print "linker=" linker
 }' <<<"$output")
 if [ -z "$key" ]; then

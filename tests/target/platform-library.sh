@@ -262,9 +262,8 @@ while IFS='|' read -r -u 3 name where files soname given expected says; do
 
     # The rows build only a few distinct tools: one whose files are byte for
     # byte those of a row that passed has nothing new to run.
-    double_dir=$build/tests/cli/double
-    built=$( (cd "$double_dir" && find . -maxdepth 1 -name 'libmipc.so*' -printf '%f %l\n' | sort) &&
-        cat "$build/modeflag" $(find "$double_dir" -maxdepth 1 -name 'libmipc.so*' -type f | sort) | sha256sum)
+    built=$(sha256sum <"$build/modeflag" && cd "$build/tests/cli/double" &&
+        find . -maxdepth 1 -name 'libmipc.so*' -printf '%f %l\n' -type f -exec sha256sum {} + | sort)
     if [ -n "${passed_as[$built]+set}" ]; then
         ok "$name: contract.binary and all $cli_rows cli cases: its tool and double are, byte for byte, those of row ${passed_as[$built]}, which passed them"
         continue
