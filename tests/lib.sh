@@ -9,16 +9,29 @@
 #   shown, not counted.
 # - caught [-m REGEX] WHAT COMMAND...: a check of a check. COMMAND is run
 #   on a fixture with one fault, and must fail: exit non-zero and print a
-#   FAIL line (one matching REGEX, with -m).
+#   FAIL line of its own, at the start of a line (one matching REGEX, with
+#   -m); a quoted one of a run inside it does not count.
+# - rows and next_row: the tables' one reader (cmake/rows.sh). Each row
+#   must give a verdict, and each table be read to its end.
 # - $work: a folder of the driver's own, removed on exit, also as TMPDIR.
+#   It lies in MODEFLAG_TEST_WORK (the build's Testing/work, set by
+#   modeflag_driver_test), where the build's own programs may run, and only
+#   when that is unset, run by hand, in TMPDIR.
 # - finish: the verdict, last: 1 if anything failed, else 77 (skipped) if
 #   anything was skipped, else 0.
+# - verdict_of STATUS: the verdict, last, of a run of this driver that it
+#   handed itself over to (0, 1 or 77); any other status is a FAIL.
 # - skip_row WHY: one row of a table that this build cannot have, decided
 #   by its configuration as a configure-time skip is (the build's own
 #   toolchain file fixes its root, say): "skipped: WHY", and the test goes
 #   on; its verdict and MODEFLAG_NO_SKIPS are not touched.
 # - die WHY: a fault of the test itself (a fixture that cannot be made):
-#   a FAIL line and status 1 at once.
+#   a FAIL line and status 1 at once, also from a subshell or a $(...).
+#
+# A driver that ends without its verdict fails: a shell error (an unset
+# variable, a command not found, a syntax error), wherever it happens, in
+# a loop or a subshell too, is a FAIL line, and so is an exit before
+# finish.
 #
 # What a test needs of the machine is declared where it is registered
 # (REQUIRES root, namespaces, strace), and checked here before the driver's
@@ -27,13 +40,52 @@
 # every need is installed), a skip is a failure.
 
 failures=0 skips=0 verdicts=0
-work=$(mktemp -d "${TMPDIR:-/tmp}/modeflag-${0##*/}.XXXXXX") || {
-    echo "FAIL: cannot make a work folder in ${TMPDIR:-/tmp}"
+work_root=${MODEFLAG_TEST_WORK:-${TMPDIR:-/tmp}}
+mkdir -p "$work_root" 2>/dev/null
+work=$(mktemp -d "$work_root/modeflag-${0##*/}.XXXXXX") || {
+    echo "FAIL: cannot make a work folder in $work_root"
     exit 1
 }
+unset work_root
+# The driver's own process, and its standard output: a verdict given in a
+# subshell or a $(...) is written there, and marked for finish.
+driver_pid=$$
+exec {driver_stdout}>&1
 # A fixture may take its own write bits away.
-trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'driver_exit $?' EXIT
 export TMPDIR=$work
+
+# Standard error goes through a watch that passes it on and turns each of
+# the shell's own errors ("FILE: line N: ...") into a FAIL line.
+exec {driver_stderr}>&2
+exec 2> >(
+    while IFS= read -r line; do
+        printf '%s\n' "$line" >&"$driver_stderr"
+        case $line in
+        *": line "[0-9]*": "*)
+            echo "FAIL: a shell error: $line" >&"$driver_stdout"
+            : >"$work/.failed"
+            ;;
+        esac
+    done
+)
+stderr_watch=$!
+
+# in_subshell: this is a subshell of the driver (not a run it checks).
+in_subshell() { [ "$BASHPID" != "$driver_pid" ] && [ -z "${checking:-}" ]; }
+
+driver_exit() {
+    local status=$1
+    if [ -z "${finished:-}" ] && [ "$status" != 0 ] && [ -z "${died:-}" ]; then
+        echo "FAIL: the driver ended with status $status before its verdict (an error stopped it)" >&"$driver_stdout"
+    elif [ -z "${finished:-}" ] && [ -z "${died:-}" ]; then
+        echo "FAIL: the driver ended before its verdict (finish)" >&"$driver_stdout"
+        status=1
+    fi
+    chmod -R u+rwx "$work" 2>/dev/null
+    rm -rf "$work"
+    exit "$status"
+}
 
 # Each ok, FAIL and skip line is a verdict, counted in $verdicts: a table
 # whose row gives none can say so.
@@ -42,7 +94,12 @@ ok() {
     verdicts=$((verdicts + 1))
 }
 fail() {
-    echo "FAIL: $*"
+    if in_subshell; then
+        echo "FAIL: $*" >&"$driver_stdout"
+        : >"$work/.failed"
+    else
+        echo "FAIL: $*"
+    fi
     failures=$((failures + 1)) verdicts=$((verdicts + 1))
 }
 skip() {
@@ -53,16 +110,46 @@ skip() {
         skips=$((skips + 1)) verdicts=$((verdicts + 1))
     fi
 }
-skip_row() { echo "skipped: $*"; }
+skip_row() {
+    echo "skipped: $*"
+    verdicts=$((verdicts + 1))
+}
 die() {
-    echo "FAIL: $*"
+    if in_subshell; then
+        # The driver stops too, once this subshell has ended.
+        echo "FAIL: $*" >&"$driver_stdout"
+        : >"$work/.failed"
+        kill -USR1 "$driver_pid"
+    else
+        echo "FAIL: $*"
+    fi
+    died=yes
     exit 1
 }
+trap 'died=yes; exit 1' USR1
 quote() { sed 's/^/  | /'; }
 finish() {
+    _row_said
+    [ -z "$row_table" ] || fail "$row_table: the table ended after $row_count of its $row_total rows"
+    # The watch has passed on all of standard error once it has ended.
+    exec 2>&"$driver_stderr"
+    wait "$stderr_watch"
+    [ ! -e "$work/.failed" ] || [ "$failures" != 0 ] ||
+        fail "a FAIL was given in a subshell, or the shell reported an error (above)"
+    finished=yes
     [ "$failures" = 0 ] || exit 1
     [ "$skips" = 0 ] || exit 77
     exit 0
+}
+
+verdict_of() {
+    case $1 in
+    0 | 1 | 77)
+        finished=yes
+        exit "$1"
+        ;;
+    *) die "the run it handed over to ended with status $1" ;;
+    esac
 }
 
 # caught [-m REGEX] WHAT COMMAND...
@@ -74,7 +161,10 @@ caught() {
     fi
     what=$1
     shift
-    output=$("$@" 2>&1)
+    output=$(
+        checking=yes
+        "$@" 2>&1
+    )
     status=$?
     if [ "$status" != 0 ] && grep -qE "^FAIL: .*$pattern" <<<"$output"; then
         ok "caught: $what (status $status)"
@@ -83,6 +173,8 @@ caught() {
     fi
     quote <<<"$output"
 }
+
+. "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../cmake/rows.sh"
 
 # The needs declared for this test (MODEFLAG_TEST_REQUIRES, set by
 # modeflag_driver_test).

@@ -20,11 +20,11 @@ root=$work/root bin=$work/bin
 mkdir -p "$root/tests/boot" "$root/tests/sdk" "$root/cmake" "$bin" "$work/tests" "$work/old-cmake/usr/bin" \
     "$work/old-cmake/usr/lib/x86_64-linux-gnu" || die "cannot make the stub tree in $work"
 cp "$all_sh" "$root/tests/all.sh" && cp "$tests/lib.sh" "$tests/skip.sh" "$root/tests/" &&
-    cp "$tests/../cmake/targets.sh" "$tests/../cmake/targets.tab" "$root/cmake/" || die "cannot copy all.sh and what it reads"
+    cp "$tests/../cmake/targets.sh" "$tests/../cmake/targets.tab" "$tests/../cmake/rows.sh" "$root/cmake/" || die "cannot copy all.sh and what it reads"
 
 # The tools all.sh and the stubs use, as this machine has them.
 for tool in bash sh env sed grep awk tr mkdir cat head tail rm cp mv nproc sort dirname basename true mktemp \
-    chmod ls wc cut sleep touch; do
+    chmod ls wc cut sleep touch readlink; do
     path=$(type -P "$tool") || die "no $tool here"
     ln -s "$path" "$bin/$tool"
 done

@@ -28,7 +28,7 @@ mkdir -p "$work/tests/group" && ln -s "$lib_sh" "$work/tests/lib.sh" || die "can
 # @nostrace lacks it, @user and @root have strace and an id that says so.
 for path in strace nostrace user root; do
     mkdir -p "$work/path-$path"
-    for tool in mktemp chmod rm sed grep id unshare dirname; do
+    for tool in mktemp chmod rm sed grep id unshare dirname readlink awk; do
         ln -s "$(type -P $tool)" "$work/path-$path/$tool" || die "no $tool here"
     done
 done

@@ -103,10 +103,8 @@ in_own_root() {
         env MODEFLAG_STORE_OWN_ROOT=1 MODEFLAG_TEST_REQUIRES= TMPDIR="$work" bash "$harness_dir/${0##*/}" "$tool" "$caller" "$stand_in_dir" "$faults" \
         ${emulator[@]+"${emulator[@]}"}
     status=$?
-    case $status in
-    0 | 1 | 77) exit $status ;;
-    *) die "the group in a root of its own ended with status $status" ;;
-    esac
+    [ "$status" -le 1 ] || [ "$status" = 77 ] || die "the group in a root of its own ended with status $status"
+    verdict_of "$status"
 }
 
 # The folder that "/" names for a target program: under qemu-user with a
