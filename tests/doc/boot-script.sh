@@ -27,8 +27,7 @@ STUB
 chmod 755 "$work/bin/modeflag"
 
 # case | what modeflag prints on stdout | on stderr | its status | the script then
-while IFS='|' read -r name stdout stderr status expect; do
-    [ -n "$name" ] || continue
+while next_row name stdout stderr status expect; do
     printf '%b' "$stdout" >"$work/stdout"
     printf '%b' "$stderr" >"$work/stderr"
     echo "$status" >"$work/status"
@@ -51,10 +50,11 @@ while IFS='|' read -r name stdout stderr status expect; do
     else
         fail "$name: the script should stop, naming status $status and the tool's message on stderr; $ended"
     fi
-done <<'CASES'
+done < <(rows - 5 <<'CASES'
 written|||1|goes on
 loader refusal||modeflag: /lib/arm-linux-gnueabihf/libc.so.6: version `GLIBC_2.34' not found (required by modeflag)\n|1|stops
 library missing||modeflag: error while loading shared libraries: libmipc.so: cannot open shared object file: No such file or directory\n|127|stops
 usage|Error Usage .\nPlease give me modeflag "s" or "c"\n||255|stops
 CASES
+)
 finish

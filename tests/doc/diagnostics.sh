@@ -27,7 +27,7 @@ awk '
 [ -s "$work/listed" ] || die "no messages in the DIAGNOSTICS of $page"
 
 mkdir "$work/empty"
-while IFS='|' read -r name library; do
+while next_row name library; do
     LD_LIBRARY_PATH=$library "$@" "$tool" s >"$work/out" 2>"$work/err"
     status=$?
     message=$(head -n 1 "$work/err")
@@ -44,10 +44,11 @@ while IFS='|' read -r name library; do
     else
         ok "$name: status $status, '$message'"
     fi
-done <<CASES
+done < <(rows - 2 <<CASES
 no libmipc.so|$work/empty
 a libmipc.so without LIB_Set_IPC_int|$no_operation
 CASES
+)
 
 if [ -z "$cases_only" ]; then
     grep -v 'undefined symbol\|symbol not found' "$page" >"$work/page"

@@ -25,7 +25,7 @@ write() { # name | what MIPC_STORE_DIR names | the mode of the folder
     [ "$kind" = link ] && kind="symbolic link to a folder"
     passed "$name: a $kind of mode $mode is used"
 }
-table write <<'ROWS'
+table write 3 <<'ROWS'
     group-writable | folder | 770
     world-writable | folder | 1777
     shared         | folder | 755

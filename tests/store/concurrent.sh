@@ -39,7 +39,7 @@ round() { # name | writers of each value at once
     expect_item "$MIPC_STORE_DIR" "$value"
     passed "$name: ${#writers[@]} writers left a whole item ($value) and nothing else"
 }
-table round <<'ROWS'
+table round 2 <<'ROWS'
     round-1 | 25
     round-2 | 25
     round-3 | 25

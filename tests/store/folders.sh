@@ -39,7 +39,7 @@ write() { # name | umask | environment | folder written (relative to $w unless a
         fail "$name: $folder/$item has mode $item_mode under umask $mask, expected $(printf %o $((0644 & ~0$mask)))"
     passed "$name: $environment -> $folder"
 }
-table write <<ROWS
+table write 4 <<ROWS
     explicit          | 022 | MIPC_STORE_DIR=$w/explicit                                      | explicit
     explicit-slash    | 022 | MIPC_STORE_DIR=$w/explicit/                                     | explicit
     explicit-relative | 022 | MIPC_STORE_DIR=store                                            | cwd/store

@@ -33,7 +33,7 @@ write() { # name | the variable that leads to the folder | used or refused
     rm -rf "$store"
     passed "$name: a folder of another user that $variable leads to is $verdict"
 }
-table write <<'ROWS'
+table write 3 <<'ROWS'
     chosen   | MIPC_STORE_DIR  | used
     xdg      | XDG_RUNTIME_DIR | refused
     fallback | TMPDIR          | refused

@@ -37,5 +37,5 @@ caught -m "has mode 600" "an item of mode 600" check - 'echo 1 >"$store/$item"; 
 caught -m "is not '1' and a newline" "an item without its newline" check - 'printf 1 >"$store/$item"; expect_item "$store" 1'
 caught -m "store holds '\\.left" "a file beside the item" check - 'echo 1 >"$store/$item"; : >"$store/.left"; expect_item "$store" 1'
 caught -m "should be empty" "a folder that is not empty" check - ': >"$store/.left"; expect_empty "$store"'
-caught -m "said nothing" "a row that gives no verdict" check - 'quiet() { return 0; }; table quiet <<<"row | field"'
+caught -m "gave no verdict" "a row that gives no verdict" check - 'quiet() { return 0; }; table quiet 2 <<<"row | field"'
 finish

@@ -6,12 +6,11 @@
 #
 # FAULTS is the faults library (faults.cpp), preloaded by the injected group.
 #
-# - table FUNCTION: the group's cases, one a row on stdin, each row
-#   "name | field | ..." (the blanks around a field do not count; blank
-#   lines and lines starting with "#" are not rows). FUNCTION is called with
-#   the fields of each row and must say how the case went: ok (passed WHAT
-#   does so if the row failed nothing), FAIL or skipped. A row that says
-#   nothing, having returned early, is a FAIL.
+# - table FUNCTION FIELDS: the group's cases, a table of rows of FIELDS
+#   fields on stdin (cmake/rows.sh). FUNCTION is called with the fields of
+#   each row and must say how the case went: ok (passed WHAT does so if the
+#   row failed nothing), FAIL or skipped; a row that says nothing, having
+#   returned early, is a FAIL.
 # - run MODE, expect_item FOLDER VALUE, expect_empty FOLDER: checks of a
 #   write through modeflag and of what it left.
 # - in_own_root: the rest of the group in a root folder of its own, whose
@@ -41,23 +40,13 @@ passed() {
 }
 
 table() {
-    local function=$1 line rows=() fields i field
-    while IFS= read -r line; do
-        [[ $line =~ ^[[:space:]]*(#.*)?$ ]] || rows+=("$line")
-    done
-    [ ${#rows[@]} -gt 0 ] || die "the table of $function has no rows"
-    # The rows are read first: a case may read its standard input.
-    for line in "${rows[@]}"; do
-        IFS='|' read -ra fields <<<"$line"
-        for i in "${!fields[@]}"; do
-            field=${fields[i]}
-            field=${field#"${field%%[![:space:]]*}"}
-            fields[i]=${field%"${field##*[![:space:]]}"}
-        done
-        verdicts=0 row_failures=$failures
-        "$function" "${fields[@]}" </dev/null
-        [ "$verdicts" -gt 0 ] || fail "${fields[0]}: the row said nothing of how it went"
-    done
+    local function=$1 fields=$2 row
+    # The rows come on a descriptor of their own: a case's standard input
+    # is /dev/null.
+    while next_row -u 3 -a row; do
+        row_failures=$failures
+        "$function" "${row[@]}" </dev/null
+    done 3< <(rows - "$fields")
 }
 
 # Runs modeflag with one argument; it must print nothing and exit with 1.

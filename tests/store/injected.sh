@@ -46,13 +46,13 @@ write() { # name | fault | store | made at | result | item afterwards ("old": th
         return
     fi
     actual=$(cat "$work/out")
-    # The item's bytes as od shows them ("1\n"), "-" for none.
+    # The item's bytes as od shows them ("1\n"), or none.
     case $value in
-    -) expected_bytes=- ;;
+    '') expected_bytes=none ;;
     old) expected_bytes='0\n' ;;
     *) expected_bytes="$value\\n" ;;
     esac
-    actual_bytes=-
+    actual_bytes=none
     [ -e "$store/$item" ] && actual_bytes=$(od -An -c "$store/$item" 2>&1 | tr -d ' \n')
     left=$([ -d "$store" ] && ls -A "$store" | grep -Ev "^$item\$")
     [ "$actual" = "$result" ] && [ "$actual_bytes" = "$expected_bytes" ] && [ -z "$left" ] ||
@@ -60,7 +60,7 @@ write() { # name | fault | store | made at | result | item afterwards ("old": th
     [ -s "$work/err" ] && fail "$name: the caller printed on stderr: $(cat "$work/err")"
     passed "$name: $fault: result $result, item $expected_bytes"
 }
-table write <<'ROWS'
+table write 6 <<'ROWS'
     short-write  | short-write                         | existing | -      |  0 | 1
     write-eintr  | write:error=EINTR:when=1            | existing | temp   |  0 | 1
     temp-fsync   | fsync:error=EIO:when=1              | existing | temp   | -1 | old

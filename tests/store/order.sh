@@ -17,7 +17,7 @@ in_own_root
 write() { # name | MIPC_STORE_DIR, set in the folder /NAME | the store's folder | its parent, synced ("-": none is made)
     local name=$1 setting=$2 store=$3 parent=$4 expected steps line
     mkdir "/$name"
-    if [ "$parent" = - ]; then
+    if [ -z "$parent" ]; then
         mkdir -p "$store"
         expected="open the folder"
     else
@@ -67,11 +67,11 @@ write() { # name | MIPC_STORE_DIR, set in the folder /NAME | the store's folder 
         fail "$name: ${line#FAIL: }"
     done < <(grep '^FAIL: ' "$work/order.$name")
     expect_item "$store" 1
-    [ "$4" = - ] || steps="the new folder's parent $parent synced first"
-    [ "$4" != - ] || steps="into the folder there"
+    [ -z "$4" ] || steps="the new folder's parent $parent synced first"
+    [ -n "$4" ] || steps="into the folder there"
     passed "$name: MIPC_STORE_DIR=$setting: in order, $steps"
 }
-table write <<'ROWS'
+table write 4 <<'ROWS'
     existing       | /existing/store        | /existing/store       | -
     new            | /new/store             | /new/store            | /new
     bare           | store                  | /bare/store           | /bare

@@ -35,7 +35,7 @@ write() { # name | the default place | what is there: a link, or the mode of a f
     [ "$there" = link ] && what="a symbolic link"
     passed "$name: the $place folder is not used when it is $what"
 }
-table write <<'ROWS'
+table write 3 <<'ROWS'
     xdg-link            | xdg      | link
     xdg-group-writable  | xdg      | 720
     xdg-other-writable  | xdg      | 702

@@ -40,17 +40,17 @@ write() { # name | state | result | item afterwards ("-": none; "old": the 0 it 
         fail "$name: modeflag c gave status $status and printed '$(cat "$work/out")'"
     actual=$(MIPC_STORE_DIR=$store ${as[@]+"${as[@]}"} "${emulator[@]}" "$caller" 1 </dev/null 2>&1)
     case $value in
-    -) [ -f "$store/$item" ] && actual_value=$(cat "$store/$item") || actual_value=- ;;
+    '') [ -f "$store/$item" ] && actual_value=$(cat "$store/$item") || actual_value= ;;
     old) actual_value=$(cat "$store/$item" 2>&1) && [ "$actual_value" = 0 ] && actual_value=old ;;
     *) actual_value=$(cat "$store/$item" 2>&1) ;;
     esac
     left=$([ -d "$store" ] && ls -A "$store" | grep -Ev "^$item\$")
     [ "$actual" = "$result" ] && [ "$actual_value" = "$value" ] && [ -z "$left" ] ||
-        fail "$name: $state: result '$actual', item '$actual_value', left '$left'; expected result $result, item $value, nothing left"
+        fail "$name: $state: result '$actual', item '${actual_value:-none}', left '$left'; expected result $result, item ${value:-none}, nothing left"
     [ "$name" = missing-parent ] && [ -e "$work/$name/missing" ] && fail "$name: the missing parent was created"
-    passed "$name: $state: result $result, item $value"
+    passed "$name: $state: result $result, item ${value:-none}"
 }
-table write <<'ROWS'
+table write 4 <<'ROWS'
     usable         | an existing folder holding 0               |  0 | 1
     created        | a folder to be made                        |  0 | 1
     missing-parent | a folder whose parent is missing           | -1 | -

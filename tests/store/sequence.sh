@@ -12,7 +12,7 @@ write() { # name | argument | the item afterwards
     expect_item "$MIPC_STORE_DIR" "$3"
     passed "$1: modeflag $2 leaves $3"
 }
-table write <<'ROWS'
+table write 3 <<'ROWS'
     set          | s | 1
     clear        | c | 0
     other-letter | x | 0

@@ -42,7 +42,7 @@ write() { # name | where the first writer is killed (strace -e inject=) | the PI
         fail "$name: the store holds '$(ls -A "$MIPC_STORE_DIR" | tr '\n' ' ')', expected the stale file and the item"
     passed "$name: the next writer as PID $pid wrote beside the stale file"
 }
-table write <<'ROWS'
+table write 4 <<'ROWS'
     killed-at-sync | fsync:signal=KILL:when=1 | 1 | ready
     no-random-pool | fsync:signal=KILL:when=1 | 1 | empty
 ROWS
