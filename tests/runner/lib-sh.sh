@@ -8,10 +8,15 @@
 # printed and counted nothing would pass its own test. It keeps the same
 # protocol (ok: and FAIL: lines, status 1 on a failure) by itself.
 #
-# usage: lib-sh.sh LIB_SH SKIP_SH
+# It reads its own table by itself too, for the same reason: the reader it
+# would use (cmake/rows.sh, which lib.sh sources) is among what it tests.
+#
+# usage: lib-sh.sh LIB_SH SKIP_SH [DRIVER_TEST_CMAKE CTEST]
+#   with the last two, also drivers registered by modeflag_driver_test and
+#   run by ctest
 
 set -u
-lib_sh=$1 skip_sh=$2
+lib_sh=$1 skip_sh=$2 driver_test=${3:-} ctest=${4:-}
 failures=0
 work=$(mktemp -d "${TMPDIR:-/tmp}/modeflag-lib-sh.XXXXXX") || {
     echo "FAIL: cannot make a work folder in ${TMPDIR:-/tmp}"
@@ -28,7 +33,7 @@ mkdir -p "$work/tests/group" && ln -s "$lib_sh" "$work/tests/lib.sh" || die "can
 # @nostrace lacks it, @user and @root have strace and an id that says so.
 for path in strace nostrace user root; do
     mkdir -p "$work/path-$path"
-    for tool in mktemp chmod rm sed grep id unshare dirname readlink awk; do
+    for tool in mktemp mkdir chmod rm sed grep id unshare dirname readlink awk; do
         ln -s "$(type -P $tool)" "$work/path-$path/$tool" || die "no $tool here"
     done
 done
@@ -42,7 +47,8 @@ printf '#!/bin/sh\necho 0\n' >"$work/path-root/id"
 find "$work"/path-* -type f -exec chmod +x {} +
 
 # name | environment ("-": none; "+" for a blank) | status | lines it prints, exactly ("!": a line it
-# must not print; " && " between; "{q}": the indent of quoted output) | the driver's code after it sources lib.sh
+# must not print; " && " between; "{q}": the indent of quoted output; "{d}": the driver's path) | the
+# driver's code after it sources lib.sh, run in a folder of its own
 while IFS='|' read -r name environment status lines code; do
     name=$(echo $name) environment=$(echo $environment) status=$(echo $status)
     [ -n "$name" ] || continue
@@ -51,6 +57,7 @@ while IFS='|' read -r name environment status lines code; do
         echo '. "$(dirname "$0")/../lib.sh"'
         echo "$code"
     } >"$driver"
+    rm -rf "$work/here" && mkdir "$work/here"
     settings=()
     for setting in $environment; do
         case $setting in
@@ -59,12 +66,13 @@ while IFS='|' read -r name environment status lines code; do
         *) settings+=("${setting//+/ }") ;;
         esac
     done
-    env -u MODEFLAG_NO_SKIPS -u MODEFLAG_TEST_REQUIRES TMPDIR="$work" SKIP_SH="$skip_sh" \
-        ${settings[@]+"${settings[@]}"} "$(type -P bash)" "$driver" >"$work/out" 2>&1 </dev/null
+    (cd "$work/here" && env -u MODEFLAG_NO_SKIPS -u MODEFLAG_TEST_REQUIRES TMPDIR="$work" SKIP_SH="$skip_sh" \
+        ${settings[@]+"${settings[@]}"} "$(type -P bash)" "$driver" >"$work/out" 2>&1 </dev/null)
     actual_status=$?
     problems=()
     [ "$actual_status" = "$status" ] || problems+=("exit status $actual_status, expected $status")
     while IFS= read -r line; do
+        line=${line//'{d}'/$driver}
         case $line in
         '') ;;
         '!'*) ! grep -qxF -- "${line#!}" "$work/out" || problems+=("a line '${line#!}'") ;;
@@ -96,7 +104,27 @@ done <<'ROWS'
     caught-silent  | -  | 1  | FAIL: not caught: a silent check: the check must fail with a FAIL line; status 1 | caught "a silent check" false; finish
     caught-status-0 | - | 1  | FAIL: not caught: a FAIL line alone: the check must fail with a FAIL line; status 0 | caught "a FAIL line alone" sh -c 'echo "FAIL: said"'; finish
     caught-matching | - | 0  | ok: caught: the RELRO check (status 1) | caught -m RELRO "the RELRO check" sh -c 'echo "FAIL: no RELRO"; exit 1'; finish
+    caught-quoted  | -  | 1  | FAIL: not caught: a quoted FAIL: the check must fail with a FAIL line; status 1 | caught "a quoted FAIL" sh -c 'echo "  | FAIL: nested"; exit 1'; finish
     caught-other   | -  | 1  | FAIL: not caught: the RELRO check: the check must fail with a FAIL line matching 'RELRO'; status 1 | caught -m RELRO "the RELRO check" sh -c 'echo "FAIL: no BIND_NOW"; exit 1'; finish
+    error-in-loop  | -  | 1  | ok: a && FAIL: a shell error: {d}: line 2: nope: unbound variable && ok: after | set -u; printf 'a\nb\n' | while read -r x; do ok "$x"; echo $nope; done; ok after; finish
+    error-stops    | -  | 1  | FAIL: a shell error: {d}: line 2: nope: unbound variable && FAIL: the driver ended with status 1 before its verdict (an error stopped it) && !ok: reached | set -u; echo $nope; ok reached; finish
+    not-found      | -  | 1  | ok: after && FAIL: a FAIL was given in a subshell, or the shell reported an error (above) | no-such-command-here; ok after; finish
+    exit-early     | -  | 1  | ok: one && FAIL: the driver ended before its verdict (finish) | ok one; exit 0
+    die-in-substitution | - | 1 | FAIL: no fixture && !ok: reached | x=$(die "no fixture"); ok "reached $x"; finish
+    fail-in-subshell | - | 1  | FAIL: inner && ok: outer && FAIL: a FAIL was given in a subshell, or the shell reported an error (above) | (fail inner); ok outer; finish
+    verdict-of     | -  | 77 | !FAIL: the driver ended before its verdict (finish) | verdict_of 77
+    verdict-of-other | - | 1 | FAIL: the run it handed over to ended with status 2 | verdict_of 2
+    rows-fields    | -  | 0  | ok: [x][][y z] && ok: [w][v][] | printf ' x | - |  y z \n  # a note\n\nw|v|\n' >t; while next_row a b c; do ok "[$a][$b][$c]"; done < <(rows t 3); finish
+    rows-array     | -  | 0  | ok: 3: [][b][] | printf '|b|\n' >t; while next_row -a f; do ok "${#f[@]}: [${f[0]}][${f[1]}][${f[2]}]"; done < <(rows t 3); finish
+    rows-kind      | -  | 0  | ok: ab && ok: de && !ok: c | printf 'k|a|b\nm|c\nk | d | e\n' >t; while next_row x y; do ok "$x$y"; done < <(rows -k k t 2); finish
+    rows-stdin     | -  | 0  | ok: in the table in rows-stdin.sh:2 | while next_row x; do ok "in $row_where"; done < <(rows - 1 <<<$'# note\none'); finish
+    rows-count     | -  | 1  | FAIL: t:2: 1 fields, not 2: c && ok: a && ok: d | printf 'a|b\nc\nd|e\n' >t; while next_row x y; do ok "$x"; done < <(rows t 2); finish
+    rows-no-verdict | - | 1  | FAIL: t:1: the row gave no verdict && ok: b | printf 'a\nb\n' >t; while next_row x; do [ "$x" = a ] || ok "$x"; done < <(rows t 1); finish
+    rows-skip-row  | MODEFLAG_NO_SKIPS=1 | 0 | skipped: a && ok: b | printf 'a\nb\n' >t; while next_row x; do if [ "$x" = a ]; then skip_row "$x"; else ok "$x"; fi; done < <(rows t 1); finish
+    rows-break     | -  | 1  | ok: a && FAIL: t: the table ended after 1 of its 2 rows | printf 'a\nb\n' >t; while next_row x; do ok "$x"; break; done < <(rows t 1); finish
+    rows-none      | -  | 1  | FAIL: t: no rows && ok: after | printf '# only a note\n' >t; while next_row x; do ok "$x"; done < <(rows t 1); ok after; finish
+    rows-missing   | -  | 1  | FAIL: rows: cannot read the table t | while next_row x; do ok "$x"; done < <(rows t 1); finish
+    rows-cut-short | -  | 1  | ok: a && FAIL: t: its reader ended before the table did (rows did not run to its end) | while next_row x; do ok "$x"; done < <(printf 'H\037t\0372\nR\037t:1\037a\037\n'); finish
     needs-unknown  | MODEFLAG_TEST_REQUIRES=wings | 1 | FAIL: unknown need 'wings' in MODEFLAG_TEST_REQUIRES && !ok: reached | ok reached; finish
     needs-strace   | MODEFLAG_TEST_REQUIRES=strace PATH=@strace | 0 | ok: reached | ok reached; finish
     needs-no-strace | MODEFLAG_TEST_REQUIRES=strace PATH=@nostrace | 77 | skipped: it needs strace (Debian package strace) && !ok: reached | ok reached; finish
@@ -109,5 +137,46 @@ done <<'ROWS'
     skip-sh        | -  | 77 | skipped: no such target here      | exec sh "$SKIP_SH" "no such target here"
     skip-sh-ci     | MODEFLAG_NO_SKIPS=1 | 77 | skipped: no such target here | exec sh "$SKIP_SH" "no such target here"
 ROWS
+
+# Drivers registered by modeflag_driver_test and run by ctest: a FAIL line
+# after the first fails the test whatever its status, and a need this
+# machine does not meet (strace, on a PATH without it) skips the test with
+# its reason.
+if [ -n "$driver_test" ]; then
+    project=$work/registered
+    mkdir -p "$project/tests/group" && ln -s "$lib_sh" "$project/tests/lib.sh" || die "cannot make the registered drivers' tree"
+    printf '%s\n' '. "$(dirname "$0")/../lib.sh"' 'ok first' 'echo "FAIL: late"' 'finish' >"$project/tests/group/late-fail.sh"
+    printf '%s\n' '. "$(dirname "$0")/../lib.sh"' 'ok reached' 'finish' >"$project/tests/group/needs-strace.sh"
+    {
+        echo 'cmake_minimum_required(VERSION 3.18)'
+        echo 'project(registered NONE)'
+        echo 'enable_testing()'
+        echo "include([==[$driver_test]==])"
+        echo "modeflag_driver_test(late-fail COMMAND [==[$(type -P bash)]==] [==[$project/tests/group/late-fail.sh]==])"
+        echo "modeflag_driver_test(needs-strace COMMAND [==[$(type -P bash)]==] [==[$project/tests/group/needs-strace.sh]==] REQUIRES strace)"
+    } >"$project/CMakeLists.txt"
+    if ! "$(dirname "$ctest")/cmake" -S "$project" -B "$project/build" >"$work/configure.out" 2>&1; then
+        echo "FAIL: the registered drivers cannot be configured:"
+        sed 's/^/  | /' "$work/configure.out"
+        failures=$((failures + 1))
+    else
+        (cd "$project/build" && env -u MODEFLAG_NO_SKIPS PATH="$work/path-nostrace" "$ctest" --output-on-failure) \
+            >"$work/ctest.out" 2>&1
+        problems=()
+        grep -qE 'late-fail .*\*\*\*Failed' "$work/ctest.out" ||
+            problems+=("late-fail, a FAIL line after the first and status 0, did not fail")
+        grep -qE 'needs-strace .*\*\*\*Skipped' "$work/ctest.out" ||
+            problems+=("needs-strace, on a PATH without strace, was not skipped")
+        grep -qxF 'skipped: it needs strace (Debian package strace)' "$project/build/Testing/Temporary/LastTest.log" ||
+            problems+=("needs-strace did not give its reason")
+        if [ ${#problems[@]} = 0 ]; then
+            echo "ok: registered: a late FAIL line fails the test, and an unmet need skips it with its reason"
+        else
+            echo "FAIL: registered: $(printf '%s; ' "${problems[@]}")ctest printed:"
+            sed 's/^/  | /' "$work/ctest.out"
+            failures=$((failures + 1))
+        fi
+    fi
+fi
 
 [ "$failures" = 0 ]
