@@ -7,8 +7,17 @@ if(NOT MODEFLAG_GZIP)
 endif()
 get_filename_component(folder "${OUTPUT}" DIRECTORY)
 file(MAKE_DIRECTORY "${folder}")
-execute_process(COMMAND "${MODEFLAG_GZIP}" -9n -c "${INPUT}" OUTPUT_FILE "${OUTPUT}" RESULT_VARIABLE result)
+# Several packages may be made from one build at once (the tests do so):
+# each writes a file of its own and renames it over OUTPUT, so that none
+# ever reads a half-written one.
+execute_process(COMMAND mktemp "${OUTPUT}.XXXXXX" OUTPUT_VARIABLE partial OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
-    file(REMOVE "${OUTPUT}")
+    message(FATAL_ERROR "cannot make a file beside ${OUTPUT}")
+endif()
+execute_process(COMMAND "${MODEFLAG_GZIP}" -9n -c "${INPUT}" OUTPUT_FILE "${partial}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    file(REMOVE "${partial}")
     message(FATAL_ERROR "gzip -9n ${INPUT} failed")
 endif()
+file(RENAME "${partial}" "${OUTPUT}")
