@@ -14,7 +14,9 @@
 # - run MODE, expect_item FOLDER VALUE, expect_empty FOLDER: checks of a
 #   write through modeflag and of what it left.
 # - in_own_root: the rest of the group in a root folder of its own, whose
-#   /tmp holds nothing but this test's own (own-root.sh).
+#   /tmp holds nothing but this test's own (own-root.sh): the work folder,
+#   the programs' folders, and the drivers with what they source (tests/
+#   and cmake/), which a checkout in /tmp would otherwise lose.
 #
 # Every place the stand-in may choose by default is this test's own: TMPDIR
 # is $work (lib.sh), XDG_RUNTIME_DIR is $work/run and MIPC_STORE_DIR is unset.
@@ -83,7 +85,7 @@ expect_empty() {
 # namespaces.
 in_own_root() {
     [ -z "${MODEFLAG_STORE_OWN_ROOT:-}" ] || return 0
-    local how=-m keep=("$work" "$harness_dir/.." "$tool" "$caller" "$stand_in_dir" "$faults") argument status
+    local how=-m keep=("$work" "$harness_dir/.." "$harness_dir/../../cmake" "$tool" "$caller" "$stand_in_dir" "$faults") argument status
     [ "$(id -u)" = 0 ] || how=-rm
     for argument in ${emulator[@]+"${emulator[@]}"}; do
         [[ $argument = /* ]] && [ -e "$argument" ] && keep+=("$argument")
