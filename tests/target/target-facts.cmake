@@ -15,7 +15,8 @@
 #     (MODEFLAG_CPU_FLAGS, cmake/target-flags.cmake, where the integrator's
 #     have taken the place of the defaults of the same kind). A flag on the
 #     tool alone then shows as a difference. MODEFLAG_CONTRACT_FPU names
-#     the FPU instead.
+#     the FPU instead (by default the FPU of the row of cmake/targets.tab
+#     that the build names, MODEFLAG_ROW_FPU).
 #
 # The sysroot is CMAKE_SYSROOT, else a --sysroot in the flags given, else
 # the one the compiler reports (gcc), else Debian's cross compilers' own
@@ -125,7 +126,7 @@ else()
     set(_modeflag_ceiling_source "${MODEFLAG_TARGET_LIBC_FILE}")
 endif()
 
-set(MODEFLAG_CONTRACT_FPU "" CACHE STRING
+set(MODEFLAG_CONTRACT_FPU "${MODEFLAG_ROW_FPU}" CACHE STRING
     "FPU the binary may use, as -mfpu names it (vfpv3-d16, neon, neon-vfpv4, ..., none); empty: what the target's flags choose")
 set(_modeflag_flags_shown ${_modeflag_compiler_words} ${_modeflag_cxx_flag_words} ${MODEFLAG_CPU_FLAGS})
 list(FILTER _modeflag_flags_shown INCLUDE REGEX "^-m")
