@@ -8,12 +8,13 @@
 #
 # usage: debian-root.sh SUITE SET [CACHE_DIR]
 #        debian-root.sh --cache-dir [CACHE_DIR]
-#   SUITE      a Debian release that cmake/targets.tab names (bullseye,
-#              Debian 11; bookworm, Debian 12)
+#   SUITE      a Debian release of a release row of cmake/targets.tab
+#              (bullseye, Debian 11; bookworm, Debian 12)
 #   SET        a root set of cmake/targets.tab, or a Debian architecture one
-#              of its targets has: ARCH, that release's glibc for ARCH;
-#              musl-ARCH, musl's C library for ARCH, with the kernel's
-#              headers; cmake: that release's CMake;
+#              of its targets has: ARCH, that release's glibc for ARCH, from
+#              its own packages or its ARCH-cross ones, as the release row
+#              says; musl-ARCH, musl's C library for ARCH, with the kernel's
+#              headers; cmake (bullseye): that release's CMake;
 #              kernel-ARCH-FLAVOUR: that
 #              release's kernel (linux-image-FLAVOUR) and busybox-static, for
 #              booted systems (a machine's kernel in the table);
@@ -116,23 +117,13 @@ undefined() {
     echo "debian-root.sh: no root is defined for $suite $arch${1:+: $1}" >&2
     exit 2
 }
-# The roots of targets are those of the table's releases and root sets (or
-# Debian architectures).
+# The roots of targets are those of the table's root sets (or Debian
+# architectures), of the releases its release rows name; the archive holds
+# a release's C library for an architecture as the row says (own or cross).
 known_sets=" $(modeflag_target_rows target | cut -f2,9 | tr '\t\n' '  ') "
-known_releases=" $(modeflag_target_rows target | cut -f10-12 | tr '\t\n' '  ') "
-[[ $suite != *" "* && $known_releases = *" $suite "* ]] || [ "$suite/$arch" = bullseye/cmake ] ||
-    [ "$suite/$arch" = bookworm/qemu ] || undefined "no target of $modeflag_targets_table names the release $suite"
-
-# The packages of each root, in one place. Debian 11 has no armel binary
-# packages; its Architecture: all *-armel-cross packages hold the same C
-# library, laid out under usr/arm-linux-gnueabi.
 resolve=() # metapackages to replace by the package they depend on
 only=()    # the files to keep, where a package holds much more
 case $suite/$arch in
-bullseye/armel)
-    packages=(libc6-armel-cross libc6-dev-armel-cross linux-libc-dev-armel-cross libgcc-s1-armel-cross)
-    index_arch=$(dpkg --print-architecture) # where the archive lists them
-    ;;
 bullseye/cmake)
     # Run from the root with its libjsoncpp on LD_LIBRARY_PATH; the rest of
     # what it links is in Debian 12 under the same names.
@@ -142,6 +133,8 @@ bullseye/cmake)
 */kernel-*-*)
     # The kernel's metapackage names the versioned package that holds it.
     flavour=${arch##*-} index_arch=${arch#kernel-} index_arch=${index_arch%-*}
+    archive=$(modeflag_release "$suite" "$index_arch" 2>/dev/null) && [ "$archive" = own ] ||
+        undefined "the table $modeflag_targets_table names no release $suite with $index_arch's own packages"
     packages=(linux-image-$flavour busybox-static)
     resolve=(linux-image-$flavour)
     ;;
@@ -155,17 +148,25 @@ bookworm/qemu)
         only+=(usr/bin/$qemu-static usr/lib/binfmt.d/$qemu.conf) # of its 300 MB, what the targets need
     done
     ;;
-*/musl-*)
-    [[ $known_sets = *" $arch "* ]] || undefined "no target of $modeflag_targets_table has it"
-    # musl-dev's headers include the kernel's (linux/, asm/), which it
-    # does not hold.
-    packages=(musl musl-dev linux-libc-dev)
-    index_arch=${arch#musl-}
-    ;;
 */*)
     [[ $known_sets = *" $arch "* ]] || undefined "no target of $modeflag_targets_table has it"
-    packages=(libc6 libc6-dev linux-libc-dev libgcc-s1)
-    index_arch=$arch
+    index_arch=${arch#musl-}
+    archive=$(modeflag_release "$suite" "$index_arch" 2>/dev/null) ||
+        undefined "no release row of $modeflag_targets_table names $suite $index_arch"
+    if [[ $arch = musl-* ]]; then
+        [ "$archive" = own ] || undefined "musl is in $suite's own $index_arch packages only, which it has not"
+        # musl-dev's headers include the kernel's (linux/, asm/), which it
+        # does not hold.
+        packages=(musl musl-dev linux-libc-dev)
+    else
+        packages=(libc6 libc6-dev linux-libc-dev libgcc-s1)
+    fi
+    if [ "$archive" = cross ]; then
+        # The Architecture: all ARCH-cross packages, laid out under
+        # usr/TRIPLE, listed with this machine's architecture.
+        packages=("${packages[@]/%/-$index_arch-cross}")
+        index_arch=$(dpkg --print-architecture)
+    fi
     ;;
 *) undefined ;;
 esac
@@ -244,7 +245,7 @@ find "$root" -type l -lname '/*' | while read -r link; do
     ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$root$(readlink "$link")")" "$link"
 done
 # What the device test installs against: the root's C library, as dpkg knows it.
-libc6_deb=$(ls "$work"/debs/libc6_*.deb "$work"/debs/libc6-armel-cross_*.deb 2>/dev/null | head -1)
+libc6_deb=$(ls "$work"/debs/libc6_*.deb "$work"/debs/libc6-"${arch#musl-}"-cross_*.deb 2>/dev/null | head -1)
 [ -z "$libc6_deb" ] || dpkg-deb -f "$libc6_deb" Version >"$root/.libc6-version"
 # Made whole or not at all; another build may have made it meanwhile.
 mv -T "$root" "$dest" 2>/dev/null || [ -e "$dest/.packages" ] || die "cannot move the root to $dest"

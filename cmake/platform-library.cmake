@@ -211,7 +211,7 @@ if(NOT _modeflag_has_soname)
     file(CREATE_LINK "${_modeflag_absolute}" "${_modeflag_link_dir}/libmipc.so" SYMBOLIC)
     set_target_properties(modeflag_mipc PROPERTIES IMPORTED_LOCATION "${_modeflag_link_dir}/libmipc.so"
                                                    IMPORTED_NO_SONAME TRUE)
-    target_link_options(modeflag_target_flags BEFORE INTERFACE "-L${_modeflag_link_dir}")
+    target_link_options(modeflag_cpu_flags BEFORE INTERFACE "-L${_modeflag_link_dir}")
 endif()
 if(MODEFLAG_MIPC_LIBRARY)
     message(STATUS "modeflag: linking the platform's libmipc.so: ${MODEFLAG_MIPC_PLATFORM} (SONAME ${MODEFLAG_MIPC_SONAME})")

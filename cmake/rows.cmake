@@ -4,8 +4,9 @@
 #
 # modeflag_rows(FILE PREFIX FIELD... [KIND KIND]): the rows of FILE, each of
 # as many fields as FIELDs are named, in the caller's scope: PREFIXROWS, the
-# rows' numbers (1, 2, ...), and for row N PREFIXN_FIELD for each FIELD and
-# PREFIXN_WHERE, its file and line. With KIND, only the rows whose first
+# rows' numbers (1, 2, ...), and for row N PREFIXN_FIELD for each FIELD,
+# PREFIXN_WHERE, its file and line, and PREFIXN_LINE, the row as written
+# (for a check of the caller's own that names it). With KIND, only the rows whose first
 # field is KIND, without that field. A row with another number of fields,
 # a ';' (which CMake would take as a list's) or no rows at all stop
 # configure, naming the file and line: a row that became nothing would
@@ -63,6 +64,7 @@ function(modeflag_rows file prefix)
         math(EXPR count "${count} + 1")
         list(APPEND numbers ${count})
         set(${prefix}${count}_WHERE "${file}:${line_number}" PARENT_SCOPE)
+        set(${prefix}${count}_LINE "${line}" PARENT_SCOPE)
         set(at ${first})
         foreach(name IN LISTS names)
             list(GET fields ${at} field)

@@ -1,6 +1,6 @@
 # What the target needs on every compile and link line, from the toolchain
 # file (empty on a native build or with a build system's own toolchain
-# file), put on modeflag_target_flags. Target options come after
+# file), put on modeflag_cpu_flags. Target options come after
 # CMAKE_CXX_FLAGS on the command line, so the integrator's flags add to
 # these and never remove them:
 #   - the ABI flags and the keep-to-the-sysroot flags always hold, but
@@ -35,7 +35,7 @@ function(modeflag_given regex out_var)
     endif()
 endfunction()
 
-add_library(modeflag_target_flags INTERFACE)
+add_library(modeflag_cpu_flags INTERFACE)
 
 set(_modeflag_cpu_flags)
 separate_arguments(_modeflag_defaults UNIX_COMMAND "${MODEFLAG_TARGET_CPU_FLAGS}")
@@ -74,11 +74,12 @@ foreach(flag IN LISTS _modeflag_abi_defaults)
         list(APPEND _modeflag_abi_flags "${flag}")
     endif()
 endforeach()
+# MODEFLAG_CPU_FLAGS: the processor and ABI flags the build uses, for what
+# asks the compiler outside CMake's own rules (the target's facts).
+set(MODEFLAG_CPU_FLAGS ${_modeflag_cpu_flags} ${_modeflag_abi_flags})
 # The same processor and ABI at link time, where gcc picks its libraries by them.
-target_compile_options(modeflag_target_flags INTERFACE ${_modeflag_cpu_flags} ${_modeflag_abi_flags}
-                                                       ${MODEFLAG_TOOLCHAIN_COMPILE_OPTIONS})
-target_link_options(modeflag_target_flags INTERFACE ${_modeflag_cpu_flags} ${_modeflag_abi_flags}
-                                                    ${MODEFLAG_TOOLCHAIN_LINK_OPTIONS})
+target_compile_options(modeflag_cpu_flags INTERFACE ${MODEFLAG_CPU_FLAGS} ${MODEFLAG_TOOLCHAIN_COMPILE_OPTIONS})
+target_link_options(modeflag_cpu_flags INTERFACE ${MODEFLAG_CPU_FLAGS} ${MODEFLAG_TOOLCHAIN_LINK_OPTIONS})
 
 # The compiler as the targets run it, for what configure and the tests run
 # outside CMake's own rules (probes, -print-* questions, a test's library):
@@ -94,14 +95,13 @@ if(CMAKE_SYSROOT)
 endif()
 separate_arguments(_modeflag_given_words UNIX_COMMAND "${CMAKE_CXX_COMPILER_ARG1} ${CMAKE_CXX_FLAGS}")
 set(MODEFLAG_TARGET_COMPILER ${CMAKE_CXX_COMPILER} ${_modeflag_given_words} ${MODEFLAG_TARGET_DRIVER_FLAGS}
-    ${_modeflag_cpu_flags} ${_modeflag_abi_flags} ${MODEFLAG_TOOLCHAIN_COMPILE_OPTIONS}
-    ${MODEFLAG_TOOLCHAIN_LINK_OPTIONS})
+    ${MODEFLAG_CPU_FLAGS} ${MODEFLAG_TOOLCHAIN_COMPILE_OPTIONS} ${MODEFLAG_TOOLCHAIN_LINK_OPTIONS})
 
 # What code the compiler makes, asked of the compiler (a vendor's triple
 # does not always tell: hard-float EABI compilers named *-gnueabi exist):
 # MODEFLAG_TARGET_IS_ARM and MODEFLAG_TARGET_IS_HARD_FLOAT.
 include(CheckCXXSymbolExists)
-string(JOIN " " CMAKE_REQUIRED_FLAGS ${_modeflag_cpu_flags} ${_modeflag_abi_flags})
+string(JOIN " " CMAKE_REQUIRED_FLAGS ${MODEFLAG_CPU_FLAGS})
 check_cxx_symbol_exists(__arm__ "" MODEFLAG_TARGET_IS_ARM)
 if(MODEFLAG_TARGET_IS_ARM)
     check_cxx_symbol_exists(__ARM_PCS_VFP "" MODEFLAG_TARGET_IS_HARD_FLOAT)
@@ -114,7 +114,7 @@ modeflag_given("-f(debug|file|macro)-prefix-map=[^ \t]*" _modeflag_maps_given)
 if(_modeflag_maps_given)
     message(STATUS "modeflag: the flags given map paths; the project's own maps are left out")
 else()
-    target_compile_options(modeflag_target_flags INTERFACE
+    target_compile_options(modeflag_cpu_flags INTERFACE
         "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
         "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build"
         ${MODEFLAG_TOOLCHAIN_PATH_MAPS})

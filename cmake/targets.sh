@@ -12,23 +12,51 @@
 #                           machine_board_cpu, machine_console,
 #                           machine_kernel_arch, machine_kernel_flavour;
 #                           status 1 (and a message) if there is none
-#   modeflag_target_rows KIND  the table's rows of KIND (target, machine),
-#                           one a line, fields separated by tabs ("-": empty)
+#   modeflag_release RELEASE ARCH  how the archive holds ARCH in RELEASE:
+#                           prints "own" or "cross"; status 1 (and a
+#                           message) if the table names no such release
+#   modeflag_target_rows KIND  the table's rows of KIND (target, machine,
+#                           release), one a line, fields separated by tabs
+#                           ("-": empty)
 #
 # Run as a command, `targets.sh NAME` prints those assignments.
 
 modeflag_targets_table=${modeflag_targets_table:-$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/targets.tab}
+declare -F next_row >/dev/null || . "$(dirname "${BASH_SOURCE[0]}")/rows.sh"
 
 modeflag_target_rows() {
-    awk -F'|' -v kind="$1" '
-        /^[ \t]*(#|$)/ { next }
-        {
-            for (i = 1; i <= NF; i++) gsub(/^[ \t]+|[ \t]+$/, "", $i)
-            if ($1 != kind) next
-            line = $2
-            for (i = 3; i <= NF; i++) line = line "\t" $i
-            print line
-        }' "$modeflag_targets_table"
+    local row i count
+    case $1 in
+    target) count=12 ;;
+    machine) count=7 ;;
+    release) count=3 ;;
+    *)
+        echo "targets.sh: no rows of kind $1 in $modeflag_targets_table" >&2
+        return 1
+        ;;
+    esac
+    # The table's rows are data, not a test's cases: no verdict each, and
+    # the state of a table a driver is reading is left as it is.
+    local row_table='' row_total=0 row_count=0 row_where='' row_mark=0 verdicts
+    unset verdicts
+    while next_row -a row; do
+        for i in "${!row[@]}"; do
+            [ -n "${row[i]}" ] || row[i]=-
+        done
+        (IFS=$'\t' && echo "${row[*]}")
+    done < <(rows -k "$1" "$modeflag_targets_table" $count)
+}
+
+modeflag_release() {
+    local release arch archive
+    while IFS=$'\t' read -r release arch archive; do
+        if [ "$release" = "$1" ] && [ "$arch" = "$2" ]; then
+            echo "$archive"
+            return 0
+        fi
+    done < <(modeflag_target_rows release)
+    echo "no release $1 of $2 in $modeflag_targets_table" >&2
+    return 1
 }
 
 modeflag_target() {

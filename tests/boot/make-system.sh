@@ -6,7 +6,8 @@
 # architecture's machine in cmake/targets.tab.
 #
 # usage: make-system.sh RELEASE ARCH [CACHE_DIR]
-#   RELEASE    bullseye or bookworm
+#   RELEASE    a release of cmake/targets.tab that has ARCH's own packages
+#              (its release rows)
 #   ARCH       a Debian architecture of cmake/targets.tab (armhf, armel)
 #   CACHE_DIR  where systems are kept: CACHE_DIR/RELEASE-ARCH-HASH, the hash
 #              being that of what the system is made of (this script, the
@@ -30,6 +31,9 @@ maker_name=make-system.sh
 . "$debian_root"
 packages=systemd-sysv,udev
 modeflag_target "$arch" >/dev/null || die "no target of $modeflag_targets_table is $arch"
+archive=$(modeflag_release "$release" "$arch" 2>/dev/null) || die "no release $release of $arch in $modeflag_targets_table"
+[ "$archive" = own ] ||
+    die "$release has no $arch packages of its own to make a system of, only $archive ones ($modeflag_targets_table)"
 
 kernel_set=kernel-$machine_kernel_arch-$machine_kernel_flavour
 kernel_root=$(bash "$debian_root" "$release" "$kernel_set" "${MODEFLAG_ROOT_CACHE:-}") ||

@@ -11,6 +11,7 @@
 #   --table: the table alone, with no check of the check
 
 . "$(dirname "$0")/../lib.sh"
+. "$(dirname "$0")/../store/folder-rule.sh"
 table_only=
 if [ "$1" = --table ]; then
     table_only=1
@@ -42,7 +43,7 @@ while IFS='|' read -r name before elsewhere library expect words; do
     # a default folder the stand-in refuses (mode 770), or else the
     # default in TMPDIR, the case's own.
     mkdir "$case/tmp"
-    other=$case/tmp/mipc-$(id -u)
+    other=$case/tmp/$store_tmp_name
     setting=("TMPDIR=$case/tmp")
     case $elsewhere in
     MIPC_STORE_DIR)
@@ -50,7 +51,7 @@ while IFS='|' read -r name before elsewhere library expect words; do
         setting+=("MIPC_STORE_DIR=$other")
         ;;
     XDG_RUNTIME_DIR)
-        other=$case/run/mipc
+        other=$case/run/$store_runtime_name
         mkdir -p -m 770 "$other"
         setting+=("XDG_RUNTIME_DIR=$case/run")
         ;;

@@ -76,9 +76,9 @@ fi
 
 maker_used=$maker
 if [ "$case" = sound-mirror ]; then
-    # Beside the table of targets it reads.
+    # Beside the table of targets it reads, and the tables' reader.
     mkdir "$work/trusting"
-    cp "$(dirname "$maker")"/targets.* "$work/trusting/"
+    cp "$(dirname "$maker")"/targets.* "$(dirname "$maker")"/rows.sh "$work/trusting/"
     maker_used=$work/trusting/debian-root.sh
     sed 's/signed-by=\$keyring/trusted=yes/' "$maker" >"$maker_used"
     cmp -s "$maker" "$maker_used" &&

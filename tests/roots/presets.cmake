@@ -1,6 +1,7 @@
-# Prints what the configure presets pin, one preset a line:
-#   NAME|TOOLCHAIN FILE'S NAME|MODEFLAG_CONTRACT_FPU|MODEFLAG_BOOT_RELEASES|MODEFLAG_TARGET_RELEASE
-# ("-" where a preset sets none), for the presets that name a toolchain file.
+# Prints what the configure presets for a target say, one preset a line:
+#   NAME|TOOLCHAIN FILE'S NAME|MODEFLAG_TARGET|MODEFLAG_CONTRACT_FPU|MODEFLAG_BOOT_RELEASES|MODEFLAG_TARGET_RELEASE
+# ("-" where a preset sets none), for the presets that name a toolchain
+# file or a row of the table of targets.
 #
 #   cmake -DPRESETS=CMakePresets.json -P presets.cmake
 file(READ "${PRESETS}" json)
@@ -10,11 +11,12 @@ foreach(i RANGE ${last})
     string(JSON name GET "${json}" configurePresets ${i} name)
     string(JSON toolchain ERROR_VARIABLE missing GET "${json}" configurePresets ${i} toolchainFile)
     if(missing)
-        continue()
+        set(toolchain "-")
+    else()
+        get_filename_component(toolchain "${toolchain}" NAME)
     endif()
-    get_filename_component(toolchain "${toolchain}" NAME)
     set(line "${name}|${toolchain}")
-    foreach(variable IN ITEMS MODEFLAG_CONTRACT_FPU MODEFLAG_BOOT_RELEASES MODEFLAG_TARGET_RELEASE)
+    foreach(variable IN ITEMS MODEFLAG_TARGET MODEFLAG_CONTRACT_FPU MODEFLAG_BOOT_RELEASES MODEFLAG_TARGET_RELEASE)
         string(JSON value ERROR_VARIABLE missing GET "${json}" configurePresets ${i} cacheVariables ${variable})
         if(missing)
             set(value "-")
@@ -22,5 +24,7 @@ foreach(i RANGE ${last})
         string(REPLACE ";" " " value "${value}")
         string(APPEND line "|${value}")
     endforeach()
-    message("${line}")
+    if(NOT line MATCHES "^[^|]*[|]-[|]-[|]")
+        message("${line}")
+    endif()
 endforeach()

@@ -1,9 +1,10 @@
 #!/bin/bash
-# The presets pin what cmake/targets.tab declares: each target row has a
-# configure preset with its toolchain file, holding the binary to the row's
-# FPU and booting the row's releases; a preset that pins the release pins
-# the row's; and every toolchain file a preset names is a row's. Presets
-# cannot read the table, so this check is what keeps the two one.
+# The presets take what cmake/targets.tab declares from it: each configure
+# preset for a target names its row (MODEFLAG_TARGET), a row that exists,
+# with the row's toolchain file, and leaves the row's pins (the FPU, the
+# releases booted, the pinned release) to the row; and every target row
+# has a preset that names it. Presets cannot read the table, so this check
+# is what keeps them to it.
 #
 # usage: presets.sh CMAKE SOURCE_DIR
 #        presets.sh CMAKE SOURCE_DIR --only PRESETS_FILE   (the check alone, on a copy)
@@ -15,31 +16,40 @@ cmake=$1 source=$2
 
 # check PRESETS_FILE: a FAIL line for each disagreement.
 check() {
-    local pins name toolchain fpu boot release row
-    pins=$("$cmake" -DPRESETS="$1" -P "$source/tests/roots/presets.cmake" 2>&1) || {
-        quote <<<"$pins"
+    local presets name toolchain row fpu boot release faults pin
+    local -A named=()
+    presets=$("$cmake" -DPRESETS="$1" -P "$source/tests/roots/presets.cmake" 2>&1) || {
+        quote <<<"$presets"
         die "cannot read the presets of $1"
     }
-    while IFS=$'\t' read -r row _; do
-        modeflag_target "$row"
-        name=$(grep -m1 "^[^|]*|toolchain-$row\.cmake|" <<<"$pins" | cut -d'|' -f1)
-        if [ -z "$name" ]; then
-            fail "no configure preset names cmake/toolchain-$row.cmake, the toolchain file of the row $row"
+    while next_row name toolchain row fpu boot release; do
+        if [ -z "$row" ]; then
+            fail "preset $name names ${toolchain:-no toolchain file} but no row of $modeflag_targets_table (MODEFLAG_TARGET)"
             continue
         fi
-        IFS='|' read -r _ toolchain fpu boot release <<<"$(grep "^$name|" <<<"$pins")"
-        [ "$fpu" = "${target_fpu:--}" ] && ok "preset $name: MODEFLAG_CONTRACT_FPU $fpu" ||
-            fail "preset $name: MODEFLAG_CONTRACT_FPU '$fpu', the row $row has '${target_fpu:--}'"
-        [ "$boot" = "${target_boot_releases:--}" ] && ok "preset $name: MODEFLAG_BOOT_RELEASES $boot" ||
-            fail "preset $name: MODEFLAG_BOOT_RELEASES '$boot', the row $row has '${target_boot_releases:--}'"
-        [ "$release" = - ] || [ "$release" = "$target_release" ] ||
-            fail "preset $name: MODEFLAG_TARGET_RELEASE '$release', the row $row is pinned to '$target_release'"
+        if ! modeflag_target_rows target | cut -f1 | grep -qxF -- "$row"; then
+            fail "preset $name names the row $row, which is no row of $modeflag_targets_table"
+            continue
+        fi
+        named[$row]=$name faults=0
+        if [ "$toolchain" != "toolchain-$row.cmake" ]; then
+            fail "preset $name: its toolchain file is ${toolchain:-none}, not the row's toolchain-$row.cmake"
+            faults=1
+        fi
+        for pin in "MODEFLAG_CONTRACT_FPU=$fpu" "MODEFLAG_BOOT_RELEASES=$boot" "MODEFLAG_TARGET_RELEASE=$release"; do
+            [ -z "${pin#*=}" ] && continue
+            fail "preset $name sets ${pin%%=*} '${pin#*=}', which the row $row gives"
+            faults=1
+        done
+        [ "$faults" = 1 ] || ok "preset $name names the row $row, with its toolchain file, and sets none of its pins"
+    done < <(rows - 6 <<<"$presets")
+    while IFS=$'\t' read -r row _; do
+        if [ -n "${named[$row]:-}" ]; then
+            ok "the row $row has its preset, ${named[$row]}"
+        else
+            fail "no configure preset names the row $row (MODEFLAG_TARGET=$row)"
+        fi
     done < <(modeflag_target_rows target)
-    while IFS='|' read -r name toolchain _; do
-        row=${toolchain#toolchain-} row=${row%.cmake}
-        modeflag_target_rows target | cut -f1 | grep -qx "$row" ||
-            fail "preset $name names $toolchain, which is no row of $modeflag_targets_table"
-    done <<<"$pins"
 }
 
 if [ "${3:-}" = --only ]; then
@@ -48,16 +58,24 @@ if [ "${3:-}" = --only ]; then
 fi
 check "$source/CMakePresets.json"
 
-# Checks of the check: a copy of the presets with one pin changed.
+# Checks of the check: a copy of the presets with one thing changed.
 fixture() { # NAME SED_SCRIPT: a copy of the presets, changed by SED_SCRIPT
     sed "$2" "$source/CMakePresets.json" >"$work/$1.json"
     cmp -s "$source/CMakePresets.json" "$work/$1.json" && die "the fixture $1 changes nothing: $2"
     echo "$work/$1.json"
 }
-caught -m "MODEFLAG_CONTRACT_FPU 'neon'" "a preset's FPU that is not its row's" \
-    bash "$0" "$cmake" "$source" --only "$(fixture fpu 's/"MODEFLAG_CONTRACT_FPU": "none"/"MODEFLAG_CONTRACT_FPU": "neon"/')"
-caught -m "MODEFLAG_BOOT_RELEASES 'bullseye'" "a preset that boots other releases than its row" \
-    bash "$0" "$cmake" "$source" --only "$(fixture boot 's/"MODEFLAG_BOOT_RELEASES": "bookworm"/"MODEFLAG_BOOT_RELEASES": "bullseye"/')"
-caught -m "toolchain-armel.cmake, the toolchain file of the row armel" "a row without its preset" \
-    bash "$0" "$cmake" "$source" --only "$(fixture no-preset 's/toolchain-armel.cmake/toolchain-armel-old.cmake/')"
+armel='"MODEFLAG_TARGET": "armel"'
+caught -m "MODEFLAG_CONTRACT_FPU 'neon'" "a preset that pins its row's FPU itself" \
+    bash "$0" "$cmake" "$source" --only "$(fixture fpu "s/$armel/$armel, \"MODEFLAG_CONTRACT_FPU\": \"neon\"/")"
+caught -m "MODEFLAG_BOOT_RELEASES 'bullseye'" "a preset that pins its row's releases booted itself" \
+    bash "$0" "$cmake" "$source" --only "$(fixture boot "s/$armel/$armel, \"MODEFLAG_BOOT_RELEASES\": \"bullseye\"/")"
+other_row=$(fixture other-row "s/$armel/\"MODEFLAG_TARGET\": \"armel-old\"/")
+caught -m "no configure preset names the row armel " "a row without its preset" \
+    bash "$0" "$cmake" "$source" --only "$other_row"
+caught -m "the row armel-old, which is no row" "a preset that names no row of the table" \
+    bash "$0" "$cmake" "$source" --only "$other_row"
+caught -m "preset armel names toolchain-armel.cmake but no row" "a preset for a target that names no row" \
+    bash "$0" "$cmake" "$source" --only "$(fixture no-row "s/$armel/\"MODEFLAG_TARGETS\": \"armel\"/")"
+caught -m "toolchain-armhf.cmake, not the row's toolchain-armel.cmake" "a preset with another row's toolchain file" \
+    bash "$0" "$cmake" "$source" --only "$(fixture other-toolchain 's/toolchain-armel.cmake/toolchain-armhf.cmake/')"
 finish

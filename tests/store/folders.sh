@@ -6,18 +6,18 @@
 # and the next rule holds. The rows run in a root
 # of their own, whose /tmp is an empty file system: what is in it
 # afterwards is what was written, and nothing left in the machine's /tmp
-# (another user's mipc-<uid>, say) decides a row.
+# (another user's default folder, say) decides a row. The default folders'
+# names are folder-rule.sh's.
 
 set -u
 . "$(dirname "$0")/../lib.sh"
 . "$(dirname "$0")/harness.sh"
 in_own_root
-uid=$(id -u)
 w=/tmp/modeflag-folders
 
 write() { # name | umask | environment | folder written (relative to $w unless absolute)
     local name=$1 mask=$2 environment=$3 folder=$4 written mode item_mode
-    rm -rf "$w" "/tmp/mipc-$uid"
+    rm -rf "$w" "/tmp/$store_tmp_name"
     mkdir -p "$w/cwd/run" "$w/cwd/tmp"
     mkdir -m 700 "$w/run" "$w/tmp"
     [[ $folder = /* ]] || folder=$w/$folder
@@ -44,16 +44,16 @@ table write 4 <<ROWS
     explicit-slash    | 022 | MIPC_STORE_DIR=$w/explicit/                                     | explicit
     explicit-relative | 022 | MIPC_STORE_DIR=store                                            | cwd/store
     explicit-first    | 022 | MIPC_STORE_DIR=$w/explicit XDG_RUNTIME_DIR=$w/run TMPDIR=$w/tmp | explicit
-    explicit-empty    | 022 | MIPC_STORE_DIR= XDG_RUNTIME_DIR=$w/run TMPDIR=$w/tmp            | run/mipc
-    runtime           | 022 | XDG_RUNTIME_DIR=$w/run TMPDIR=$w/tmp                            | run/mipc
-    runtime-umask     | 277 | XDG_RUNTIME_DIR=$w/run                                          | run/mipc
-    runtime-group     | 002 | XDG_RUNTIME_DIR=$w/run                                          | run/mipc
-    runtime-relative  | 022 | XDG_RUNTIME_DIR=run TMPDIR=$w/tmp                               | tmp/mipc-$uid
-    runtime-empty     | 022 | XDG_RUNTIME_DIR= TMPDIR=$w/tmp                                  | tmp/mipc-$uid
-    tmpdir            | 022 | TMPDIR=$w/tmp                                                   | tmp/mipc-$uid
-    tmpdir-umask      | 277 | TMPDIR=$w/tmp                                                   | tmp/mipc-$uid
-    tmpdir-relative   | 022 | TMPDIR=tmp                                                      | /tmp/mipc-$uid
-    tmpdir-empty      | 022 | TMPDIR=                                                         | /tmp/mipc-$uid
-    nothing-set       | 022 | MIPC_STORE_DIR=                                                 | /tmp/mipc-$uid
+    explicit-empty    | 022 | MIPC_STORE_DIR= XDG_RUNTIME_DIR=$w/run TMPDIR=$w/tmp            | run/$store_runtime_name
+    runtime           | 022 | XDG_RUNTIME_DIR=$w/run TMPDIR=$w/tmp                            | run/$store_runtime_name
+    runtime-umask     | 277 | XDG_RUNTIME_DIR=$w/run                                          | run/$store_runtime_name
+    runtime-group     | 002 | XDG_RUNTIME_DIR=$w/run                                          | run/$store_runtime_name
+    runtime-relative  | 022 | XDG_RUNTIME_DIR=run TMPDIR=$w/tmp                               | tmp/$store_tmp_name
+    runtime-empty     | 022 | XDG_RUNTIME_DIR= TMPDIR=$w/tmp                                  | tmp/$store_tmp_name
+    tmpdir            | 022 | TMPDIR=$w/tmp                                                   | tmp/$store_tmp_name
+    tmpdir-umask      | 277 | TMPDIR=$w/tmp                                                   | tmp/$store_tmp_name
+    tmpdir-relative   | 022 | TMPDIR=tmp                                                      | /tmp/$store_tmp_name
+    tmpdir-empty      | 022 | TMPDIR=                                                         | /tmp/$store_tmp_name
+    nothing-set       | 022 | MIPC_STORE_DIR=                                                 | /tmp/$store_tmp_name
 ROWS
 finish

@@ -15,8 +15,8 @@ write() { # name | the variable that leads to the folder | used or refused
     export TMPDIR=$work/shared
     case $variable in
     MIPC_STORE_DIR) export MIPC_STORE_DIR=$work/shared/$name store=$work/shared/$name ;;
-    XDG_RUNTIME_DIR) export XDG_RUNTIME_DIR=$work/shared store=$work/shared/mipc ;;
-    TMPDIR) store=$work/shared/mipc-$(id -u) ;;
+    XDG_RUNTIME_DIR) export XDG_RUNTIME_DIR=$work/shared store=$work/shared/$store_runtime_name ;;
+    TMPDIR) store=$work/shared/$store_tmp_name ;;
     esac
     mkdir -m 775 "$store"
     chown 65534:65534 "$store" || die "$name: cannot give $store to another user"

@@ -20,8 +20,10 @@
 #
 # Every place the stand-in may choose by default is this test's own: TMPDIR
 # is $work (lib.sh), XDG_RUNTIME_DIR is $work/run and MIPC_STORE_DIR is unset.
+# The default folders' names there: folder-rule.sh.
 
 harness_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$harness_dir/folder-rule.sh"
 tool=$1 caller=$2 stand_in_dir=$3 faults=$4
 shift 4
 emulator=("$@")

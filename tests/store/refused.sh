@@ -12,10 +12,10 @@ mkdir -m 1777 "$work/shared"
 write() { # name | the default place | what is there: a link, or the mode of a folder
     local name=$1 place=$2 there=$3 store
     if [ "$place" = xdg ]; then
-        export XDG_RUNTIME_DIR=$work/shared store=$work/shared/mipc
+        export XDG_RUNTIME_DIR=$work/shared store=$work/shared/$store_runtime_name
     else
         unset XDG_RUNTIME_DIR
-        store=$TMPDIR/mipc-$(id -u)
+        store=$TMPDIR/$store_tmp_name
     fi
     if [ "$there" = link ]; then
         mkdir "$work/elsewhere"

@@ -10,11 +10,13 @@
 #   - the newest GLIBC_ version the target's C library defines (the
 #     ceiling): from that library, found in the sysroot;
 #   - the FPU, SIMD extension, processor and instruction set: from the
-#     probe's object, compiled with the toolchain's processor flags first
-#     and the integrator's after them, so that the integrator's choice wins
-#     as it does on the tool's command line. A flag on the tool alone, or a
-#     default that pushes the integrator's flag aside, then shows as a
-#     difference. MODEFLAG_CONTRACT_FPU names the FPU instead.
+#     probe's object, compiled with the flags the tool is compiled with:
+#     the integrator's, then the processor and ABI flags the build uses
+#     (MODEFLAG_CPU_FLAGS, cmake/target-flags.cmake, where the integrator's
+#     have taken the place of the defaults of the same kind). A flag on the
+#     tool alone then shows as a difference. MODEFLAG_CONTRACT_FPU names
+#     the FPU instead (by default the FPU of the row of cmake/targets.tab
+#     that the build names, MODEFLAG_ROW_FPU).
 #
 # The sysroot is CMAKE_SYSROOT, else a --sysroot in the flags given, else
 # the one the compiler reports (gcc), else Debian's cross compilers' own
@@ -28,8 +30,6 @@ separate_arguments(_modeflag_cxx_flag_words UNIX_COMMAND
                    "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${_modeflag_facts_config}}")
 separate_arguments(_modeflag_link_flag_words UNIX_COMMAND
                    "${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${_modeflag_facts_config}}")
-separate_arguments(_modeflag_default_cpu_words UNIX_COMMAND "${MODEFLAG_TARGET_CPU_FLAGS}")
-separate_arguments(_modeflag_abi_words UNIX_COMMAND "${MODEFLAG_TARGET_ABI_FLAGS}")
 
 set(MODEFLAG_FACTS_SYSROOT "${CMAKE_SYSROOT}")
 if(NOT MODEFLAG_FACTS_SYSROOT)
@@ -59,8 +59,8 @@ endif()
 
 # The compiler as the integrator gave it, told the target and the sysroot.
 set(_modeflag_probe_compiler ${CMAKE_CXX_COMPILER} ${MODEFLAG_TARGET_DRIVER_FLAGS})
-set(_modeflag_probe_flags ${_modeflag_default_cpu_words} ${_modeflag_abi_words} ${_modeflag_compiler_words}
-                          ${_modeflag_cxx_flag_words} ${MODEFLAG_TOOLCHAIN_COMPILE_OPTIONS} ${MODEFLAG_TOOL_COMPILE_OPTIONS})
+set(_modeflag_probe_flags ${_modeflag_compiler_words} ${_modeflag_cxx_flag_words} ${MODEFLAG_CPU_FLAGS}
+                          ${MODEFLAG_TOOLCHAIN_COMPILE_OPTIONS} ${MODEFLAG_TOOL_COMPILE_OPTIONS})
 file(WRITE "${_modeflag_facts_dir}/probe.cpp" "#include <stdio.h>\nint main(void) { return puts(\"\") < 0; }\n")
 execute_process(COMMAND ${_modeflag_probe_compiler} ${_modeflag_probe_flags} -c probe.cpp -o probe.o
                 WORKING_DIRECTORY "${_modeflag_facts_dir}" RESULT_VARIABLE _modeflag_compiled
@@ -85,13 +85,19 @@ endmacro()
 modeflag_target_elf_facts("${_modeflag_facts_dir}/probe" _modeflag_probe_)
 modeflag_target_elf_facts("${_modeflag_facts_dir}/probe.o" _modeflag_object_)
 
-# The C library: whether it versions its symbols (glibc does, musl does
-# not), and the file of it where the device's loader would find it.
+# The facts the tests' registration reads: the loader, the C library's
+# SONAME, the instruction set (thumb, arm), the FPU and SIMD as the build
+# attributes name them (VFPv3-D16, NEONv1, ...; empty: none), the linker
+# (lld, or empty), and whether the C library versions its symbols (glibc
+# does, musl does not).
 set(MODEFLAG_TARGET_LIBC "${_modeflag_probe_needed}")
 set(MODEFLAG_FACTS_LOADER "${_modeflag_probe_interpreter}")
 set(MODEFLAG_TARGET_ISA "${_modeflag_object_isa}")
+set(MODEFLAG_TARGET_FP_ARCH "${_modeflag_object_fp_arch}")
 set(MODEFLAG_TARGET_SIMD "${_modeflag_object_simd_arch}")
+set(MODEFLAG_TARGET_LINKER "${_modeflag_probe_linker}")
 set(MODEFLAG_TARGET_GLIBC ${_modeflag_probe_versions_required})
+# The file of the C library where the device's loader would find it.
 if(MODEFLAG_TARGET_ROOT)
     set(_modeflag_libc_root "${MODEFLAG_TARGET_ROOT}")
 else()
@@ -120,10 +126,9 @@ else()
     set(_modeflag_ceiling_source "${MODEFLAG_TARGET_LIBC_FILE}")
 endif()
 
-set(MODEFLAG_CONTRACT_FPU "" CACHE STRING
+set(MODEFLAG_CONTRACT_FPU "${MODEFLAG_ROW_FPU}" CACHE STRING
     "FPU the binary may use, as -mfpu names it (vfpv3-d16, neon, neon-vfpv4, ..., none); empty: what the target's flags choose")
-set(_modeflag_flags_shown ${_modeflag_default_cpu_words} ${_modeflag_abi_words} ${_modeflag_compiler_words}
-                          ${_modeflag_cxx_flag_words})
+set(_modeflag_flags_shown ${_modeflag_compiler_words} ${_modeflag_cxx_flag_words} ${MODEFLAG_CPU_FLAGS})
 list(FILTER _modeflag_flags_shown INCLUDE REGEX "^-m")
 string(JOIN " " _modeflag_flags_shown ${_modeflag_flags_shown})
 if(NOT _modeflag_flags_shown)
@@ -146,10 +151,10 @@ _modeflag_fact(target_libc_file "${MODEFLAG_TARGET_LIBC_FILE}")
 _modeflag_fact(target_libc_versions "${MODEFLAG_TARGET_GLIBC}")
 _modeflag_fact(target_glibc_ceiling "${_modeflag_ceiling}")
 _modeflag_fact(target_glibc_ceiling_source "${_modeflag_ceiling_source}")
-_modeflag_fact(target_fp_arch "${_modeflag_object_fp_arch}")
-_modeflag_fact(target_simd_arch "${_modeflag_object_simd_arch}")
+_modeflag_fact(target_fp_arch "${MODEFLAG_TARGET_FP_ARCH}")
+_modeflag_fact(target_simd_arch "${MODEFLAG_TARGET_SIMD}")
 _modeflag_fact(target_cpu_name "${_modeflag_object_cpu_name}")
-_modeflag_fact(target_isa "${_modeflag_object_isa}")
+_modeflag_fact(target_isa "${MODEFLAG_TARGET_ISA}")
 _modeflag_fact(target_flags "${_modeflag_flags_shown}")
 _modeflag_fact(target_contract_fpu "${MODEFLAG_CONTRACT_FPU}")
 # The build removes the compiler's .comment where it found an objcopy
@@ -159,9 +164,9 @@ if(MODEFLAG_OBJCOPY)
 else()
     _modeflag_fact(target_comment_removed "")
 endif()
-_modeflag_fact(target_linker "${_modeflag_probe_linker}")
+_modeflag_fact(target_linker "${MODEFLAG_TARGET_LINKER}")
 _modeflag_fact(target_sysroot "${MODEFLAG_FACTS_SYSROOT}")
 set(MODEFLAG_TARGET_FACTS "${PROJECT_BINARY_DIR}/target-facts.sh")
 file(WRITE "${MODEFLAG_TARGET_FACTS}" "${_modeflag_facts}")
 message(STATUS "modeflag: the target: loader ${_modeflag_probe_interpreter}, C library ${MODEFLAG_TARGET_LIBC}"
-               ", FPU ${_modeflag_object_fp_arch} ${_modeflag_object_simd_arch} (${MODEFLAG_TARGET_FACTS})")
+               ", FPU ${MODEFLAG_TARGET_FP_ARCH} ${MODEFLAG_TARGET_SIMD} (${MODEFLAG_TARGET_FACTS})")

@@ -1,0 +1,8 @@
+# The names of the stand-in's default store folders, as the tests expect
+# them, sourced (by harness.sh, and by the drivers that do not source it);
+# the rule itself is the man page's, doc/modeflag.1, ENVIRONMENT:
+#
+#   $XDG_RUNTIME_DIR/$store_runtime_name
+#   ${TMPDIR:-/tmp}/$store_tmp_name
+store_runtime_name=mipc
+store_tmp_name=mipc-$(id -u)
