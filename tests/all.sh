@@ -65,8 +65,8 @@ while read -r target _; do
     modeflag_target "$target" && [ -n "$target_boot_releases" ] && boot_targets+=("$target")
 done < <(modeflag_target_rows target)
 
-# The suites, in the order of the report, each run by its command, a
-# function given the suite's name, its output in build/logs/SUITE.log:
+# The suites, in the order of the report, each run by its command (a
+# function given the suite's name) with its output in build/logs/SUITE.log:
 #
 #   suite | chosen as | starts | after | check | prepare | parts | command
 #
@@ -75,15 +75,12 @@ done < <(modeflag_target_rows target)
 #            longest first); a quarter of the cores' worth run at once
 # after      the suites whose builds it takes, if they run
 # check      whether this machine can run it, run at once: if not, the suite
-#            is skipped with the reason the check printed (in CI, it did
-#            not get to its tests)
-# prepare    what it needs made, started once the check passed, while the
-#            other suites run; like the check, it takes no suite's place,
-#            and the suite does not wait for it
-# parts      its driver says how each of its parts went, in lines "PARTS
-#            NAME: ..."; a part skipped counts as a skipped test (in CI it
-#            fails the run), and the driver's status 77 says that nothing
-#            failed but a part was skipped
+#            is skipped with the reason the check printed
+# prepare    what it needs made, started once the check passed; like the
+#            check, it takes no suite's place, and the suite does not wait
+# parts      its driver's lines "PARTS NAME: ..." say how each part went; a
+#            part skipped counts as a skipped test, and the driver's status
+#            77 says that nothing failed but a part was skipped
 suites=() names=()
 declare -A chosen_as starts after check prepare parts command known wanted
 while next_row suite as start waits check_command prepare_command part run; do
@@ -410,15 +407,13 @@ count_suite() {
     done <<<"$results"
 }
 
-# cannot_run SUITE: its check failed; why, as the check said.
+# cannot_run SUITE: its check failed; why, as the check said (in CI, where
+# every suite must run, it did not get to its tests).
 cannot_run() {
-    local why
-    why=$(cat "$logs/$1-check.log")
     if in_ci; then
-        report[$1]="suite $1: not built: $why"
-        not_built+=("$1")
+        report[$1]="suite $1: not built: $(cat "$logs/$1-check.log")" not_built+=("$1")
     else
-        report[$1]="suite $1: skipped: $why"
+        report[$1]="suite $1: skipped: $(cat "$logs/$1-check.log")"
     fi
 }
 
@@ -452,12 +447,7 @@ done
 set -m
 declare -A pid_of unit_of status_of start_of
 running=0
-stop_all() {
-    local pid
-    for pid in "${pid_of[@]}"; do
-        kill -TERM -- "-$pid" 2>/dev/null
-    done
-}
+stop_all() { kill -TERM -- "${pid_of[@]/#/-}" 2>/dev/null; }
 trap 'stop_all; exit 130' INT
 trap 'stop_all; exit 143' TERM
 pending=("${units[@]}")
@@ -503,10 +493,7 @@ trap - INT TERM
 
 # The report, in the order of the suites.
 echo "==="
-for note in ${failure_notes[@]+"${failure_notes[@]}"}; do
-    echo "$note"
-done
-[ ${#failure_notes[@]} = 0 ] || echo "==="
+[ ${#failure_notes[@]} = 0 ] || printf '%s\n' "${failure_notes[@]}" "==="
 for suite in "${suites[@]}"; do
     [ -z "${report[$suite]+set}" ] || echo "${report[$suite]}"
 done
