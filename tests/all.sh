@@ -33,14 +33,16 @@
 # Each suite's whole output goes to build/logs/SUITE.log; what is shown is
 # its summary, what failed, and the output of each failed test once (a test
 # that fails in several suites is shown for the first and named for the
-# others). What the chosen suites need and this machine lacks is installed
-# with apt-get when that can be done (root, apt-get present); otherwise the
-# missing packages are named and the run fails.
+# others). What the chosen suites need (tests/requirements.tab) and this
+# machine lacks is installed with apt-get when that can be done (root,
+# apt-get present); otherwise the missing packages are named and the run
+# fails.
 
 set -u
 cd "$(dirname "$0")/.." || exit 1
+. cmake/rows.sh
+. cmake/targets.sh
 started=$SECONDS
-known_suites="host armhf armel musl sanitize cmake-3.18 sdk boot"
 # Debian puts some of the tools the suites need (mkfs.ext4, debugfs) in
 # /usr/sbin and /sbin, which a user's PATH may lack.
 for dir in /usr/local/sbin /usr/sbin /sbin; do
@@ -49,85 +51,101 @@ done
 export PATH
 
 install_only=
-case $# in
-0) ;;
-*)
-    if [ "$1" = --install ] && [ $# = 1 ]; then
-        install_only=yes
-    else
-        echo "usage: bash tests/all.sh [--install]" >&2
-        exit 2
-    fi
-    ;;
-esac
+if [ $# = 1 ] && [ "$1" = --install ]; then
+    install_only=yes
+elif [ $# != 0 ]; then
+    echo "usage: bash tests/all.sh [--install]" >&2
+    exit 2
+fi
 
-suites=() unknown=()
-read -ra given <<<"${MODEFLAG_PRESETS:-$known_suites}"
-for suite in "${given[@]}"; do
-    if [[ " $known_suites " != *" $suite "* ]]; then
-        unknown+=("$suite")
-    elif [[ " ${suites[*]-} " != *" $suite "* ]]; then
-        suites+=("$suite")
+# The targets whose packages the boot suite boots: those the table of
+# targets gives boot releases.
+boot_targets=()
+while read -r target _; do
+    modeflag_target "$target" && [ -n "$target_boot_releases" ] && boot_targets+=("$target")
+done < <(modeflag_target_rows target)
+
+# The suites, in the order of the report, each run by its command (a
+# function given the suite's name) with its output in build/logs/SUITE.log:
+#
+#   suite | chosen as | starts | after | check | prepare | parts | command
+#
+# chosen as  its name in MODEFLAG_PRESETS
+# starts     the order in which suites that may start are started (the
+#            longest first); a quarter of the cores' worth run at once
+# after      the suites whose builds it takes, if they run
+# check      whether this machine can run it, run at once: if not, the suite
+#            is skipped with the reason the check printed
+# prepare    what it needs made, started once the check passed; like the
+#            check, it takes no suite's place, and the suite does not wait
+# parts      its driver's lines "PARTS NAME: ..." say how each part went; a
+#            part skipped counts as a skipped test, and the driver's status
+#            77 says that nothing failed but a part was skipped
+suites=() names=()
+declare -A chosen_as starts after check prepare parts command known wanted
+while next_row suite as start waits check_command prepare_command part run; do
+    suites+=("$suite") chosen_as[$suite]=$as starts[$suite]=$start after[$suite]=$waits
+    check[$suite]=$check_command prepare[$suite]=$prepare_command parts[$suite]=$part command[$suite]=$run
+    [ -n "${known[$as]-}" ] || names+=("$as") known[$as]=yes
+done < <(rows - 8 <<EOF
+host             | host       | 6 | -                  | -        | -            | -     | preset_suite
+armhf            | armhf      | 3 | -                  | -        | -            | -     | preset_suite
+armel            | armel      | 4 | -                  | -        | -            | -     | preset_suite
+musl             | musl       | 5 | -                  | -        | -            | -     | preset_suite
+sanitize         | sanitize   | 7 | -                  | -        | -            | -     | preset_suite
+cmake-3.18-host  | cmake-3.18 | 8 | -                  | -        | -            | -     | old_cmake_suite
+cmake-3.18-armhf | cmake-3.18 | 9 | -                  | -        | -            | -     | old_cmake_suite
+sdk              | sdk        | 2 | -                  | -        | -            | shape | driver_suite
+# (the suite of environments, once tests/env/run.sh is there:)
+# env            | env        | 2 | -                  | -        | -            | environment | driver_suite
+boot             | boot       | 1 | ${boot_targets[*]} | can_boot | boot_systems | -     | boot_suite
+EOF
+)
+
+unknown=()
+read -ra given <<<"${MODEFLAG_PRESETS:-${names[*]}}"
+for name in "${given[@]}"; do
+    if [ -n "${known[$name]-}" ]; then
+        wanted[$name]=yes
+    else
+        unknown+=("$name")
     fi
 done
 if [ ${#unknown[@]} -gt 0 ]; then
     echo "MODEFLAG_PRESETS names no suite: ${unknown[*]}"
-    echo "the suites are: $known_suites"
+    echo "the suites are: ${names[*]}"
     exit 1
 fi
-chosen() { [[ " ${suites[*]} " = *" $1 "* ]]; }
 
-# What each suite needs of this machine: a command (alternatives between
-# "|"; or a file), the Debian package that has it, and the suites that use
-# it (boot: the armhf and armel builds' packages, booted).
-requirements='
-cmake                   cmake                   host sanitize armhf armel musl cmake-3.18 sdk boot
-ninja                   ninja-build             host sanitize armhf armel musl sdk boot
-g++                     g++                     host sanitize cmake-3.18 sdk
-readelf                 binutils                host sanitize armhf armel musl cmake-3.18 sdk boot
-dpkg-deb                dpkg                    host armhf armel musl cmake-3.18 sdk boot
-apt-get                 apt                     host armhf armel musl cmake-3.18 sdk boot
-/usr/share/keyrings/debian-archive-keyring.gpg debian-archive-keyring host armhf armel musl cmake-3.18 sdk boot
-mandoc                  mandoc                  host armhf armel cmake-3.18 sdk
-lintian                 lintian                 host armhf armel cmake-3.18 sdk
-llvm-readelf            llvm                    host armhf armel musl cmake-3.18 sdk
-make                    make                    host armhf armel cmake-3.18 sdk
-strace                  strace                  host sanitize armhf armel musl cmake-3.18 sdk
-gpg                     gpg                     host cmake-3.18
-arm-linux-gnueabihf-g++ g++-arm-linux-gnueabihf armhf musl cmake-3.18 sdk boot
-arm-linux-gnueabi-g++   g++-arm-linux-gnueabi   armel sdk boot
-qemu-arm|qemu-arm-static qemu-user             armhf armel musl cmake-3.18 sdk
-clang++                 clang                   sdk
-ld.lld                  lld                     sdk
-qemu-system-arm         qemu-system-arm         boot
-mmdebstrap              mmdebstrap              boot
-arch-test               arch-test               boot
-cpio                    cpio                    boot
-mkfs.ext4               e2fsprogs               boot
-debugfs                 e2fsprogs               boot
-unshare                 util-linux              boot
-'
+# What the chosen suites need of this machine, and the packages that have it.
+needs=() packages=()
+while next_row need package users; do
+    used=
+    for name in $users; do
+        [ -n "${known[$name]-}" ] || {
+            echo "$row_where: no suite '$name'" >&2
+            exit 1
+        }
+        [ -z "${wanted[$name]-}" ] || used=yes
+    done
+    [ -z "$used" ] || needs+=("$need") packages+=("$package")
+done < <(rows tests/requirements.tab 3)
 
-# missing_packages: the packages of the chosen suites' requirements that
-# this machine lacks, once each.
+# missing_packages: the packages of what the chosen suites need and this
+# machine lacks, once each.
 missing_packages() {
-    local command package users found alternative
-    while read -r command package users; do
-        [ -n "$command" ] || continue
-        for suite in "${suites[@]}"; do
-            [[ " $users " = *" $suite "* ]] || continue
-            found=
-            if [[ $command = /* ]]; then
-                [ -e "$command" ] && found=yes
+    local i need found
+    for i in ${needs[@]+"${!needs[@]}"}; do
+        found=
+        for need in ${needs[i]}; do
+            if [[ $need = /* ]]; then
+                [ -e "$need" ] && found=yes
             else
-                for alternative in ${command//|/ }; do
-                    command -v "$alternative" >/dev/null && found=yes
-                done
+                command -v "$need" >/dev/null && found=yes
             fi
-            [ -n "$found" ] || echo "$package"
-            break
         done
-    done <<<"$requirements" | awk '!seen[$0]++'
+        [ -n "$found" ] || echo "${packages[i]}"
+    done | awk '!seen[$0]++'
 }
 
 logs=build/logs
@@ -174,155 +192,22 @@ at_once=$(((jobs + 3) / 4))
 root_cache=()
 [ -z "${MODEFLAG_ROOT_CACHE:-}" ] || root_cache=("-DMODEFLAG_ROOT_CACHE=$MODEFLAG_ROOT_CACHE")
 
-passed=0 failed=0 skipped=0 report=() not_built=() ended_in_error=() shown_failures=" "
-failure_notes=() skipped_in_ci=()
-
-# test_output LAST_TEST_LOG NAME: the output ctest recorded for a test.
-test_output() {
-    awk -v name="$2" '
-        $0 ~ ("^[0-9]+/[0-9]+ Test: " name "$") { inside = 1; next }
-        inside && /^Output:$/ { getline; printing = 1; next }
-        printing && /^<end of output>$/ { exit }
-        printing { print }
-    ' "$1"
-}
-
-# recorded_output NAME BUILD_DIR...: a test's output from the first build
-# folder whose LastTest.log has it.
-recorded_output() {
-    local test=$1 build output=
-    shift
-    for build in "$@"; do
-        [ -f "$build/Testing/Temporary/LastTest.log" ] || continue
-        output=$(test_output "$build/Testing/Temporary/LastTest.log" "$test")
-        [ -z "$output" ] || break
-    done
-    printf '%s' "$output"
-}
-
-# skip_lines NAME BUILD_DIR...: "  skipped NAME: REASON", a line for each
-# reason the test gave in these build folders (with their names, if more
-# than one was given).
-skip_lines() {
-    local test=$1 build reason reasons=() builds found=
-    local -A where
-    shift
-    builds=$#
-    for build in "$@"; do
-        [ -f "$build/Testing/Temporary/LastTest.log" ] || continue
-        reason=$(test_output "$build/Testing/Temporary/LastTest.log" "$test" | sed -n 's/^skipped: //p' |
-            awk '!seen[$0]++' | tr '\n' ';' | sed -e 's/;$//' -e 's/;/; /g')
-        [ -n "$reason" ] || continue
-        [ -n "${where[$reason]+set}" ] || reasons+=("$reason")
-        where[$reason]+="${where[$reason]:+, }${build##*/}"
-    done
-    for reason in ${reasons[@]+"${reasons[@]}"}; do
-        found=yes
-        if [ "$builds" -gt 1 ]; then
-            echo "  skipped $test: $reason (in ${where[$reason]})"
-        else
-            echo "  skipped $test: $reason"
-        fi
-    done
-    [ -n "$found" ] || echo "  skipped $test: (no reason in its recorded output)"
-}
-
-# count_suite NAME LOG STATUS BUILD_DIR...: counts what the ctest summaries
-# in LOG say, and notes the failed tests' output and the skipped tests'
-# reasons (from each build folder's LastTest.log); STATUS is the suite
-# command's exit status.
-count_suite() {
-    local name=$1 log=$2 status=$3 summaries total=0 suite_failed=0 suite_skipped test line reason shapes shape shape_name
-    shift 3
-    summaries=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log")
-    shapes=$(grep -E '^shape [^ :]+: ' "$log")
-    # The SDK suite's status 77: every shape skipped.
-    if [ -z "$summaries" ] && [ "$status" = 77 ] && [ -n "$shapes" ]; then
-        skipped=$((skipped + $(grep -c ': skipped: ' <<<"$shapes")))
-        if in_ci; then
-            report+=("suite $name: not built: every shape was skipped, and in CI each must be made")
-            not_built+=("$name")
-        else
-            report+=("suite $name: skipped: every shape was skipped")
-        fi
-        report[${#report[@]} - 1]+=$'\n'$(sed 's/^/  /' <<<"$shapes")
-        echo "--- $name: every shape was skipped"
-        return
-    fi
-    # A ctest that found no tests says so and exits 0 unless told otherwise.
-    if grep -q '^No tests were found' "$log"; then
-        report+=("suite $name: not built: a test run found no tests (see $log)")
-        not_built+=("$name")
-        echo "--- $name: a test run found no tests"
-        return
-    fi
-    if [ -z "$summaries" ]; then
-        report+=("suite $name: not built (see $log)")
-        not_built+=("$name")
-        echo "--- $name did not get to its tests; the end of $log:"
-        grep -v '^\[[0-9]*/[0-9]*\] ' "$log" | tail -n 25 | sed 's/^/  | /'
-        return
-    fi
-    while read -r line; do
-        total=$((total + $(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")))
-        suite_failed=$((suite_failed + $(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$line")))
-    done <<<"$summaries"
-    suite_skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log")
-    passed=$((passed + total - suite_failed - suite_skipped)) failed=$((failed + suite_failed))
-    skipped=$((skipped + suite_skipped))
-    line="suite $name: $((total - suite_failed - suite_skipped)) of $total passed"
-    [ "$suite_skipped" = 0 ] || line+=", $suite_skipped skipped"
-    if [ "$status" != 0 ] && [ "$status" != 77 ] && [ "$suite_failed" = 0 ]; then
-        line+=", and its command ended with status $status (see $log)"
-        ended_in_error+=("$name")
-    fi
-    # Each skipped test with the reason it gave ("skipped: ..."), once, and
-    # in a suite of several builds, the builds it gave it in.
-    while read -r test; do
-        [ -n "$test" ] || continue
-        line+=$'\n'"$(skip_lines "$test" "$@")"
-    done < <(grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" |
-        sed -E 's/^[[:space:]]*[0-9]+ - (.*) \(Skipped\)$/\1/' | awk '!seen[$0]++')
-    # The SDK suite's shapes: one skipped counts as a skipped test; in CI
-    # each must be made.
-    while read -r shape; do
-        [ -n "$shape" ] || continue
-        line+=$'\n'"  $shape"
-        shape_name=${shape#shape } shape_name=${shape_name%%:*}
-        case $shape in
-        *": skipped: "*)
-            skipped=$((skipped + 1))
-            in_ci && skipped_in_ci+=("$name $shape_name")
-            ;;
-        *": not built: "*) not_built+=("$name $shape_name") ;;
-        esac
-    done <<<"$shapes"
-    report+=("$line")
-    echo "$line"
-    while read -r test; do
-        [ -n "$test" ] || continue
-        if [[ $shown_failures = *" $test "* ]]; then
-            failure_notes+=("$test failed in $name too")
-            continue
-        fi
-        shown_failures+="$test "
-        failure_notes+=("$test failed in $name:"$'\n'"$(recorded_output "$test" "$@" | head -n 80 | sed 's/^/  | /')")
-    done < <(grep -E '^[[:space:]]*[0-9]+ - [^ ]+ \([A-Za-z ]+\)$' "$log" | grep -v '(Skipped)$' |
-        sed -E 's/^[[:space:]]*[0-9]+ - ([^ ]+) .*/\1/')
-}
-
-# The suites' commands, each run with its output in its log.
+# The suites' commands, each given its suite's name.
 preset_suite() { # CONFIGURE_PRESET
     cmake --preset "$1" --fresh ${root_cache[@]+"${root_cache[@]}"} &&
         cmake --build --preset "$1" -j "$jobs" &&
         ctest --preset "$1" -j "$jobs"
 }
-# The same tests with Debian 11's CMake, run from its root with the one
-# library of its that Debian 12 lacks beside it; kept where the builds keep
-# their target roots.
-old_cmake_suite() { # BUILD_DIR CMAKE_ARGUMENT...
-    local build=$1 old_root old_libs
-    shift
+# cmake-3.18-TARGET: the same tests with Debian 11's CMake, for the host or
+# with TARGET's toolchain file, run from its root with the one library of
+# its that Debian 12 lacks beside it; kept where the builds keep their
+# target roots.
+old_cmake_toolchain() {
+    [ "${1#cmake-3.18-}" = host ] || echo "-DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-${1#cmake-3.18-}.cmake"
+}
+old_cmake_suite() {
+    local build=build/$1 old_root old_libs toolchain
+    toolchain=$(old_cmake_toolchain "$1")
     old_root=$(bash cmake/debian-root.sh bullseye cmake "${MODEFLAG_ROOT_CACHE:-}") || {
         echo "Debian 11's CMake could not be fetched"
         return 1
@@ -335,165 +220,283 @@ old_cmake_suite() { # BUILD_DIR CMAKE_ARGUMENT...
     }
     rm -rf "$build"
     old_cmake cmake --version | head -1 &&
-        old_cmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "$@" ${root_cache[@]+"${root_cache[@]}"} &&
+        old_cmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release ${toolchain:+"$toolchain"} \
+            ${root_cache[@]+"${root_cache[@]}"} &&
         old_cmake cmake --build "$build" -j "$jobs" &&
         (cd "$build" && old_cmake ctest --output-on-failure -j "$jobs")
 }
-# The integrators' SDK shapes, side by side on as many cores as the run.
-sdk_suite() {
-    MODEFLAG_SDK_CORES=${MODEFLAG_SDK_CORES:-$jobs} bash tests/sdk/run.sh
-}
-# The package booted on Debian systems, the armhf and armel ones side by
-# side, from the builds their suites made (or made here, if not run).
+# A suite's own driver, tests/SUITE/run.sh, on as many cores as the run.
+driver_suite() { bash "tests/$1/run.sh"; }
+# The package booted on Debian systems, the boot targets side by side, from
+# the builds their suites made (or made here, if not run).
 boot_suite() {
-    local armel armhf_status armel_status
-    boot_preset armel >"$logs/boot-armel.log" 2>&1 &
-    armel=$!
-    boot_preset armhf
-    armhf_status=$?
-    wait $armel
-    armel_status=$?
-    cat "$logs/boot-armel.log"
-    [ "$armhf_status" = 0 ] && [ "$armel_status" = 0 ]
+    local target pids=() status=0
+    for target in "${boot_targets[@]}"; do
+        {
+            cmake --preset "$target" ${root_cache[@]+"${root_cache[@]}"} &&
+                cmake --build --preset "$target" -j "$jobs" && ctest --preset "boot-$target" -j "$jobs"
+        } >"$logs/boot-$target.log" 2>&1 &
+        pids+=($!)
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" || status=1
+    done
+    for target in "${boot_targets[@]}"; do
+        cat "$logs/boot-$target.log"
+    done
+    return "$status"
 }
-boot_preset() { # ARCH
-    cmake --preset "$1" ${root_cache[@]+"${root_cache[@]}"} && cmake --build --preset "$1" -j "$jobs" &&
-        ctest --preset "boot-$1" -j "$jobs"
-}
-# Whether this machine can make and boot the systems; if so, their making
-# while the builds run (the boot tests take them from the cache, or wait
-# for their maker).
-boot_check() {
-    local why
-    rm -f "$logs/cannot-boot"
-    why=$(bash tests/boot/can-boot.sh 2>&1) || echo "$why" >"$logs/cannot-boot"
-    return 0
-}
+can_boot() { bash tests/boot/can-boot.sh; }
+# The boot tests take the systems from the cache, or wait for their maker.
 boot_systems() {
-    local arch release
-    [ ! -e "$logs/cannot-boot" ] || return 0
-    for arch in armhf armel; do
-        for release in $(boot_releases "$arch"); do
-            bash tests/boot/make-system.sh "$release" "$arch" &
+    local target release
+    for target in "${boot_targets[@]}"; do
+        modeflag_target "$target"
+        for release in $target_boot_releases; do
+            bash tests/boot/make-system.sh "$release" "$target_arch" &
         done
     done
     wait
-    return 0
 }
-# boot_releases TARGET: the releases its preset boots, as the table of
-# targets declares them (roots.presets holds the presets to it).
-boot_releases() { (. cmake/targets.sh && modeflag_target "$1" && echo "$target_boot_releases"); }
-
-# What runs, what it waits for, and the build folders whose LastTest.log
-# holds its tests' output; in the order they are started when they may:
-# the longest first, the boot suite as soon as the builds it boots are made.
-units=()
-declare -A command deps builds shown
-unit() { # NAME "DEPENDENCIES" "BUILD_DIRS" COMMAND...
-    local name=$1
-    units+=("$name") deps[$name]=$2 builds[$name]=$3
-    shift 3
-    command[$name]="$*"
-    case $1 in
-    preset_suite) shown[$name]="cmake --preset $2 --fresh; cmake --build --preset $2 -j $jobs; ctest --preset $2 -j $jobs" ;;
-    old_cmake_suite) shown[$name]="Debian 11's cmake -S . -B $2 ${*:3}, its build and its ctest -j $jobs" ;;
-    boot_suite) shown[$name]="ctest --preset boot-armhf and boot-armel -j $jobs, side by side" ;;
-    sdk_suite) shown[$name]="bash tests/sdk/run.sh on $jobs cores" ;;
-    *) shown[$name]="$*" ;;
+# shown SUITE: what its command runs, as the run shows it.
+shown() {
+    local toolchain boots
+    case ${command[$1]} in
+    preset_suite) echo "cmake --preset $1 --fresh; cmake --build --preset $1 -j $jobs; ctest --preset $1 -j $jobs" ;;
+    old_cmake_suite)
+        toolchain=$(old_cmake_toolchain "$1")
+        echo "Debian 11's cmake -S . -B build/$1${toolchain:+ $toolchain}, its build and its ctest -j $jobs"
+        ;;
+    driver_suite) echo "bash tests/$1/run.sh on $jobs cores" ;;
+    boot_suite)
+        boots=${boot_targets[*]/#/boot-}
+        echo "ctest --preset ${boots// / and } -j $jobs, side by side"
+        ;;
+    *) echo "${command[$1]} $1" ;;
     esac
 }
-if chosen boot; then
-    unit boot-check "" "" boot_check
-    unit boot-systems boot-check "" boot_systems
-    boot_deps=boot-check
-    for arch in armhf armel; do
-        chosen $arch && boot_deps+=" $arch"
+
+passed=0 failed=0 skipped=0 not_built=() ended_in_error=() shown_failures=" "
+failure_notes=() skipped_in_ci=()
+declare -A report
+
+# test_output LAST_TEST_LOG NAME: the output ctest recorded for a test.
+test_output() {
+    awk -v name="$2" '
+        $0 ~ ("^[0-9]+/[0-9]+ Test: " name "$") { inside = 1; next }
+        inside && /^Output:$/ { getline; printing = 1; next }
+        printing && /^<end of output>$/ { exit }
+        printing { print }
+    ' "$1"
+}
+
+# ctest_results LOG: "skipped" or "failed", the build folder and the name of
+# each test a ctest run in LOG did not pass, one a line, separated by tabs;
+# the build folder is the run's ("Test project FOLDER"), whose LastTest.log
+# holds the test's output.
+ctest_results() {
+    awk '/^Test project / { build = substr($0, 14) }
+        /^[[:space:]]*[0-9]+ - [^ ]+ \([A-Za-z ]+\)$/ {
+            print ($4 == "(Skipped)" ? "skipped" : "failed") "\t" build "\t" $3
+        }' "$1"
+}
+
+# skip_lines SUITE: "  skipped NAME: REASON" for each skipped test read
+# (BUILD<tab>NAME, as ctest_results gives them), with the reason the test
+# gave there and, for a build folder not the suite's own, where (a test
+# skipped for one reason in several is one line). A test that passed in a
+# build is not looked at there, even if it printed a skipped row.
+skip_lines() {
+    local suite=$1 build test reason key label tests=() list
+    local -A reasons where
+    while IFS=$'\t' read -r build test; do
+        reason=$(test_output "$build/Testing/Temporary/LastTest.log" "$test" 2>/dev/null | sed -n 's/^skipped: //p' |
+            awk '!seen[$0]++' | tr '\n' ';' | sed -e 's/;$//' -e 's/;/; /g')
+        [ -n "$reason" ] || reason="(no reason in its recorded output)"
+        [ -n "${reasons[$test]+set}" ] || tests+=("$test")
+        key=$test$'\037'$reason
+        [ -n "${where[$key]+set}" ] || reasons[$test]+=$reason$'\037'
+        label=${build##*/}
+        [ "$label" != "$suite" ] || label=
+        where[$key]+=${label:+${where[$key]:+, }$label}
     done
-    unit boot "$boot_deps" "build/armhf build/armel" boot_suite
-fi
-# (The SDK shapes' build folders are looked for when the suite has run.)
-chosen sdk && unit sdk "" 'build/sdk build/sdk/*' sdk_suite
-for suite in armhf armel musl host sanitize; do
-    chosen "$suite" && unit "$suite" "" "build/$suite" preset_suite "$suite"
+    for test in ${tests[@]+"${tests[@]}"}; do
+        IFS=$'\037' read -ra list <<<"${reasons[$test]}"
+        for reason in "${list[@]}"; do
+            key=$test$'\037'$reason
+            echo "  skipped $test: $reason${where[$key]:+ (in ${where[$key]})}"
+        done
+    done
+}
+
+# count_suite NAME LOG STATUS: counts what the ctest summaries in LOG say,
+# and notes the failed tests' output and the skipped tests' reasons (from
+# the LastTest.log of the build each ran in); STATUS is the suite command's
+# exit status.
+count_suite() {
+    local name=$1 log=$2 status=$3 part=${parts[$1]} summaries total=0 suite_failed=0 suite_skipped line
+    local results part_lines='' kind build test
+    summaries=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log")
+    [ -z "$part" ] || part_lines=$(grep -E "^$part [^ :]+: " "$log")
+    # A driver's status 77 with no tests run: every part was skipped.
+    if [ -z "$summaries" ] && [ -n "$part" ] && [ "$status" = 77 ] && [ -n "$part_lines" ]; then
+        skipped=$((skipped + $(grep -c ': skipped: ' <<<"$part_lines")))
+        if in_ci; then
+            line="suite $name: not built: every $part was skipped, and in CI each must be made"
+            not_built+=("$name")
+        else
+            line="suite $name: skipped: every $part was skipped"
+        fi
+        report[$name]=$line$'\n'$(sed 's/^/  /' <<<"$part_lines")
+        echo "--- $name: every $part was skipped"
+        return
+    fi
+    # A ctest that found no tests says so and exits 0 unless told otherwise.
+    if grep -q '^No tests were found' "$log"; then
+        report[$name]="suite $name: not built: a test run found no tests (see $log)"
+        not_built+=("$name")
+        echo "--- $name: a test run found no tests"
+        return
+    fi
+    if [ -z "$summaries" ]; then
+        report[$name]="suite $name: not built (see $log)"
+        not_built+=("$name")
+        echo "--- $name did not get to its tests; the end of $log:"
+        grep -v '^\[[0-9]*/[0-9]*\] ' "$log" | tail -n 25 | sed 's/^/  | /'
+        return
+    fi
+    while read -r line; do
+        total=$((total + $(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")))
+        suite_failed=$((suite_failed + $(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$line")))
+    done <<<"$summaries"
+    results=$(ctest_results "$log")
+    suite_skipped=$(grep -c '^skipped' <<<"$results")
+    passed=$((passed + total - suite_failed - suite_skipped)) failed=$((failed + suite_failed))
+    skipped=$((skipped + suite_skipped))
+    line="suite $name: $((total - suite_failed - suite_skipped)) of $total passed"
+    [ "$suite_skipped" = 0 ] || line+=", $suite_skipped skipped"
+    if [ "$status" != 0 ] && { [ -z "$part" ] || [ "$status" != 77 ]; } && [ "$suite_failed" = 0 ]; then
+        line+=", and its command ended with status $status (see $log)"
+        ended_in_error+=("$name")
+    fi
+    [ "$suite_skipped" = 0 ] || line+=$'\n'$(sed -n 's/^skipped\t//p' <<<"$results" | skip_lines "$name")
+    # A part skipped counts as a skipped test; in CI each must be made.
+    while read -r part_line; do
+        [ -n "$part_line" ] || continue
+        line+=$'\n'"  $part_line"
+        part_name=${part_line#"$part "} part_name=${part_name%%:*}
+        case $part_line in
+        *": skipped: "*)
+            skipped=$((skipped + 1))
+            in_ci && skipped_in_ci+=("$name $part_name")
+            ;;
+        *": not built: "*) not_built+=("$name $part_name") ;;
+        esac
+    done <<<"$part_lines"
+    report[$name]=$line
+    echo "$line"
+    while IFS=$'\t' read -r kind build test; do
+        [ "$kind" = failed ] || continue
+        if [[ $shown_failures = *" $test "* ]]; then
+            failure_notes+=("$test failed in $name too")
+            continue
+        fi
+        shown_failures+="$test "
+        failure_notes+=("$test failed in $name:"$'\n'"$(test_output "$build/Testing/Temporary/LastTest.log" "$test" 2>/dev/null |
+            head -n 80 | sed 's/^/  | /')")
+    done <<<"$results"
+}
+
+# cannot_run SUITE: its check failed; why, as the check said (in CI, where
+# every suite must run, it did not get to its tests).
+cannot_run() {
+    if in_ci; then
+        report[$1]="suite $1: not built: $(cat "$logs/$1-check.log")" not_built+=("$1")
+    else
+        report[$1]="suite $1: skipped: $(cat "$logs/$1-check.log")"
+    fi
+}
+
+# What runs: the chosen suites, each after its check (if it has one) and
+# the suites it comes after, and beside them their checks and what they
+# prepare; in the order of starting, with what each waits for.
+units=()
+declare -A deps suite_of takes_place run_of
+unit() { # UNIT SUITE COMMAND "DEPENDENCIES" [place]
+    units+=("$1") suite_of[$1]=$2 run_of[$1]=$3 deps[$1]=$4 takes_place[$1]=${5-}
+}
+for suite in $(for one in "${suites[@]}"; do
+    [ -z "${wanted[${chosen_as[$one]}]-}" ] || echo "${starts[$one]} $one"
+done | sort -n | cut -d' ' -f2); do
+    first=
+    if [ -n "${check[$suite]}" ]; then
+        unit "$suite-check" "$suite" "${check[$suite]}" ""
+        first=$suite-check
+    fi
+    [ -z "${prepare[$suite]}" ] || unit "$suite-prepare" "$suite" "${prepare[$suite]}" "$first"
+    waits=$first
+    for other in ${after[$suite]}; do
+        [ -n "${chosen_as[$other]-}" ] || { echo "the suite $suite comes after $other, which is no suite" >&2; exit 1; }
+        [ -z "${wanted[${chosen_as[$other]}]-}" ] || waits+=" $other"
+    done
+    unit "$suite" "$suite" "${command[$suite]}" "$waits" place
 done
-if chosen cmake-3.18; then
-    unit cmake-3.18-host "" build/cmake-3.18-host old_cmake_suite build/cmake-3.18-host
-    unit cmake-3.18-armhf "" build/cmake-3.18-armhf old_cmake_suite build/cmake-3.18-armhf \
-        -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-armhf.cmake
-fi
 
 # Every unit runs in a process group of its own, so that a run stopped
 # half-way stops them all.
 set -m
 declare -A pid_of unit_of status_of start_of
 running=0
-stop_all() {
-    local pid
-    for pid in "${pid_of[@]}"; do
-        kill -TERM -- "-$pid" 2>/dev/null
-    done
-}
+stop_all() { kill -TERM -- "${pid_of[@]/#/-}" 2>/dev/null; }
 trap 'stop_all; exit 130' INT
 trap 'stop_all; exit 143' TERM
 pending=("${units[@]}")
 while [ ${#pending[@]} -gt 0 ] || [ "$running" -gt 0 ]; do
     waiting=()
-    for name in ${pending[@]+"${pending[@]}"}; do
+    for unit in ${pending[@]+"${pending[@]}"}; do
         ready=yes
-        for dep in ${deps[$name]}; do
+        for dep in ${deps[$unit]}; do
             [ -n "${status_of[$dep]-}" ] || ready=
         done
-        # The boot check and the making of the systems take no suite's place.
-        if [ -n "$ready" ] && { [ "$running" -lt "$at_once" ] || [[ $name = boot-* ]]; }; then
-            if [ "$name" = boot ] && [ -e "$logs/cannot-boot" ]; then
-                why=$(cat "$logs/cannot-boot")
-                if in_ci; then
-                    report+=("suite boot: not built: $why")
-                    not_built+=(boot)
-                else
-                    report+=("suite boot: skipped: $why")
-                fi
-                status_of[boot]=skipped
-                continue
-            fi
-            [[ $name = boot-* ]] || echo "=== $name: ${shown[$name]} (log: $logs/$name.log)"
-            ${command[$name]} >"$logs/$name.log" 2>&1 </dev/null &
-            pid_of[$name]=$! unit_of[$!]=$name start_of[$name]=$SECONDS
-            [[ $name = boot-* ]] || running=$((running + 1))
-        else
-            waiting+=("$name")
+        if [ -z "$ready" ] || { [ -n "${takes_place[$unit]}" ] && [ "$running" -ge "$at_once" ]; }; then
+            waiting+=("$unit")
+            continue
         fi
+        suite=${suite_of[$unit]}
+        # What comes after a check that failed does not run.
+        if [ "$unit" != "$suite-check" ] && [ "${status_of[$suite-check]-0}" != 0 ]; then
+            status_of[$unit]=skipped
+            [ "$unit" != "$suite" ] || cannot_run "$suite"
+            continue
+        fi
+        if [ "$unit" = "$suite" ]; then
+            echo "=== $suite: $(shown "$suite") (log: $logs/$suite.log)"
+            running=$((running + 1))
+        fi
+        "${run_of[$unit]}" "$suite" >"$logs/$unit.log" 2>&1 </dev/null &
+        pid_of[$unit]=$! unit_of[$!]=$unit start_of[$unit]=$SECONDS
     done
     pending=(${waiting[@]+"${waiting[@]}"})
     [ ${#pid_of[@]} -gt 0 ] || break
     wait -n -p done_pid
     status=$?
-    name=${unit_of[$done_pid]-}
-    [ -n "$name" ] || continue
-    unset "pid_of[$name]"
-    status_of[$name]=$status
-    [[ $name != boot-* ]] || continue
+    unit=${unit_of[$done_pid]-}
+    [ -n "$unit" ] || continue
+    unset "pid_of[$unit]"
+    status_of[$unit]=$status
+    [ "$unit" = "${suite_of[$unit]}" ] || continue
     running=$((running - 1))
-    echo "--- $name ended after $((SECONDS - start_of[$name])) s"
-    count_suite "$name" "$logs/$name.log" "$status" ${builds[$name]}
+    echo "--- $unit ended after $((SECONDS - start_of[$unit])) s"
+    count_suite "$unit" "$logs/$unit.log" "$status"
 done
 trap - INT TERM
 
 # The report, in the order of the suites.
-ordered=()
-for suite in $known_suites; do
-    for entry in ${report[@]+"${report[@]}"}; do
-        case $entry in
-        "suite $suite:"* | "suite $suite-"*) ordered+=("$entry") ;;
-        esac
-    done
-done
 echo "==="
-for note in ${failure_notes[@]+"${failure_notes[@]}"}; do
-    echo "$note"
+[ ${#failure_notes[@]} = 0 ] || printf '%s\n' "${failure_notes[@]}" "==="
+for suite in "${suites[@]}"; do
+    [ -z "${report[$suite]+set}" ] || echo "${report[$suite]}"
 done
-[ ${#failure_notes[@]} = 0 ] || echo "==="
-printf '%s\n' "${ordered[@]}"
 [ ${#not_built[@]} = 0 ] || echo "suites that did not get to their tests: ${not_built[*]}"
 [ ${#ended_in_error[@]} = 0 ] || echo "suites whose command failed with no failed test: ${ended_in_error[*]}"
 [ ${#skipped_in_ci[@]} = 0 ] || echo "skipped, where in CI each must run: ${skipped_in_ci[*]}"

@@ -4,7 +4,8 @@
 # written only when this run's write is in it; otherwise it fails, naming
 # what it found. Then a check of the check: demos with one fault each (one
 # that says "not written" and exits 0, one that says "written" whatever it
-# found, one that writes where the environment says) fail the table.
+# found, one that writes where the environment says, one that takes the
+# store folder's inode for the item's) fail the table.
 #
 # usage: demo.sh [--table] CMAKE DEMO_SCRIPT TOOL LIBRARY_DIR EMULATOR
 #   as the modeflag_demo target runs it (EMULATOR empty on the host);
@@ -19,12 +20,17 @@ if [ "$1" = --table ]; then
 fi
 cmake=$1 demo=$2 tool=$3 library_dir=$4 emulator=$5
 
+# Root writes where the folder's modes say it may not, unless it has lost
+# the capabilities that let it.
+unwritable=()
+[ "$(id -u)" = 0 ] && unwritable=(setpriv --bounding-set=-dac_override,-dac_read_search,-fowner --)
+
 # case | the demo's store before the run: absent, "no parent", "a file",
-# "item a folder", or the value its item holds | a store the environment
-# names instead | the library | what the demo must do | what it must say
+# "item a folder", or the value its item holds ("VALUE read-only": in a
+# folder that cannot be written) | a store the environment names instead |
+# the library | what the demo must do | what it must say
 cases=0
-while IFS='|' read -r name before elsewhere library expect words; do
-    [ -n "$name" ] || continue
+while next_row name before elsewhere library expect words; do
     cases=$((cases + 1))
     case=$work/$cases
     mkdir "$case"
@@ -34,6 +40,11 @@ while IFS='|' read -r name before elsewhere library expect words; do
     "no parent") store=$case/none/store ;;
     "a file") echo 0 >"$store" ;;
     "item a folder") mkdir -p "$store/13.1.2.-1" ;;
+    *" read-only")
+        mkdir "$store"
+        echo "${before% read-only}" >"$store/13.1.2.-1"
+        chmod 500 "$store"
+        ;;
     *)
         mkdir "$store"
         echo "$before" >"$store/13.1.2.-1"
@@ -61,7 +72,9 @@ while IFS='|' read -r name before elsewhere library expect words; do
     none) library=$case/no-library ;;
     esac
 
-    env -u MIPC_STORE_DIR -u XDG_RUNTIME_DIR -u TMPDIR "${setting[@]}" \
+    as=()
+    [[ $before != *" read-only" ]] || as=(${unwritable[@]+"${unwritable[@]}"})
+    env -u MIPC_STORE_DIR -u XDG_RUNTIME_DIR -u TMPDIR "${setting[@]}" ${as[@]+"${as[@]}"} \
         "$cmake" -DTOOL="$tool" -DLIBRARY_DIR="$library" -DSTORE="$store" "-DEMULATOR=$emulator" -P "$demo" \
         >"$case/out" 2>&1
     status=$?
@@ -83,7 +96,7 @@ while IFS='|' read -r name before elsewhere library expect words; do
     else
         fail "$name: the demo should fail, saying '$words'; it ended with $status, the item holding '$after': $report"
     fi
-done <<'CASES'
+done < <(rows - 6 <<'CASES'
 new store|absent||stand-in|passes|
 holding 1 already|1||stand-in|passes|
 holding 0|0||stand-in|passes|
@@ -93,7 +106,9 @@ its parent missing|no parent||stand-in|fails|not written: $store/13.1.2.-1 is no
 a file, not a folder|a file||stand-in|fails|not written: $store/13.1.2.-1 is not there.
 the item a folder|item a folder||stand-in|fails|not written: $store/13.1.2.-1 is a folder.
 holding 1, no library|1||none|fails|exit status 127
+holding 1, cannot be written|1 read-only||stand-in|fails|not written: $store/13.1.2.-1 still holds 1, from before this run.
 CASES
+)
 [ "$cases" -gt 0 ] || die "no cases read"
 
 if [ -z "$table_only" ]; then
@@ -105,11 +120,14 @@ if [ -z "$table_only" ]; then
     mutant silent-failure 's/^message(FATAL_ERROR "modeflag s: exit status 1, but/message("modeflag s: exit status 1, but/'
     mutant always-written 's/^if(NOT after STREQUAL "none" AND NOT after STREQUAL before AND value STREQUAL "1")$/if(TRUE)/'
     mutant environment-store '/^set(ENV{MIPC_STORE_DIR} /d'
+    mutant folder-inode 's/^inode_of("${item}" before)$/inode_of("${STORE}" before)/'
     caught -m 'the demo should fail' "a demo that says 'not written' and exits 0" \
         bash "$0" --table "$cmake" "$work/silent-failure.cmake" "$tool" "$library_dir" "$emulator"
     caught -m 'the demo should fail' "a demo that says 'written' whatever it found" \
         bash "$0" --table "$cmake" "$work/always-written.cmake" "$tool" "$library_dir" "$emulator"
     caught -m 'the environment names' "a demo that writes to the store the environment names" \
         bash "$0" --table "$cmake" "$work/environment-store.cmake" "$tool" "$library_dir" "$emulator"
+    caught -m 'the demo should fail' "a demo that takes the store folder's inode for the item's" \
+        bash "$0" --table "$cmake" "$work/folder-inode.cmake" "$tool" "$library_dir" "$emulator"
 fi
 finish

@@ -7,9 +7,11 @@
 # ctest runs the real ctest over a few recorded tests (two that pass, one
 # that fails, one skipped at configure time by tests/skip.sh, one that
 # skips itself at run time through tests/lib.sh) or stands for a suite that
-# did not build; the SDK suite, the boot check, the making of the boot
-# systems and the fetch of Debian 11's CMake are stubs too. Nothing is
-# built, fetched or installed.
+# did not build. The SDK suite is tests/sdk/run.sh as it is, over a table of
+# shapes of the row's own, whose configure, build and ctest are those stubs
+# too; the boot check, the making of the boot systems, the fetch of a root
+# and of Debian 11's CMake are stubs. Nothing is built, fetched or
+# installed.
 #
 # usage: all-sh.sh ALL_SH CTEST
 
@@ -19,8 +21,12 @@ tests=$(cd "$(dirname "$all_sh")" && pwd)
 root=$work/root bin=$work/bin
 mkdir -p "$root/tests/boot" "$root/tests/sdk" "$root/cmake" "$bin" "$work/tests" "$work/old-cmake/usr/bin" \
     "$work/old-cmake/usr/lib/x86_64-linux-gnu" || die "cannot make the stub tree in $work"
-cp "$all_sh" "$root/tests/all.sh" && cp "$tests/lib.sh" "$tests/skip.sh" "$root/tests/" &&
-    cp "$tests/../cmake/targets.sh" "$tests/../cmake/targets.tab" "$tests/../cmake/rows.sh" "$root/cmake/" || die "cannot copy all.sh and what it reads"
+cp "$all_sh" "$root/tests/all.sh" && cp "$tests/lib.sh" "$tests/skip.sh" "$tests/requirements.tab" "$root/tests/" &&
+    cp "$tests/sdk/run.sh" "$root/tests/sdk/" &&
+    cp "$tests/../cmake/targets.sh" "$tests/../cmake/targets.tab" "$tests/../cmake/rows.sh" "$root/cmake/" ||
+    die "cannot copy all.sh and what it reads"
+# Every stub shape is made of no fixture's parts.
+: >"$root/tests/sdk/fixtures.sh"
 
 # The tools all.sh and the stubs use, as this machine has them.
 for tool in bash sh env sed grep awk tr mkdir cat head tail rm cp mv nproc sort dirname basename true mktemp \
@@ -29,20 +35,24 @@ for tool in bash sh env sed grep awk tr mkdir cat head tail rm cp mv nproc sort 
     ln -s "$path" "$bin/$tool"
 done
 # The commands all.sh requires, as stubs that do nothing (the first of
-# alternatives); files cannot be stubbed.
-requirements=$(sed -n "/^requirements='\$/,/^'\$/p" "$all_sh" | sed '1d;$d')
-[ -n "$requirements" ] || die "no table of requirements (requirements='...') in $all_sh"
-while read -r command package users; do
-    [ -n "$command" ] || continue
+# alternatives); files cannot be stubbed. (The table is read as a list
+# here, not as rows that each give a verdict.)
+needs=$(
+    unset verdicts
+    while next_row command package _; do
+        echo "$command|$package"
+    done < <(rows "$tests/requirements.tab" 3)
+) || die "cannot read the requirements, $tests/requirements.tab"
+while IFS='|' read -r command package; do
     if [[ $command = /* ]]; then
         if [ ! -e "$command" ] && [ "$(id -u)" != 0 ]; then
             skip "all.sh requires $command (Debian package $package), which is missing here, and only root may install it"
             finish
         fi
     else
-        printf '#!/bin/sh\nexit 0\n' >"$bin/${command%%|*}"
+        printf '#!/bin/sh\nexit 0\n' >"$bin/${command%% *}"
     fi
-done <<<"$requirements"
+done <<<"$needs"
 stubs=$(ls "$bin")
 
 # The recorded tests, as a build folder's ctest reads them.
@@ -58,20 +68,25 @@ add_test(after-armel "sh" "-c" "[ -e $work/ended.armel ] || { echo 'FAIL: before
 set_tests_properties(skip-one lib-skip meet after-armhf after-armel PROPERTIES SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "(^|\n)FAIL: ")
 EOF
 
-# suite NAME PHASE: what the suite NAME does in this row (from
-# $work/behaviour) when configured, built or tested.
+# suite NAME PHASE BUILD: what the suite or SDK shape NAME (sdk/SHAPE) does
+# in this row (from $work/behaviour) when configured, built or tested in
+# the build folder BUILD.
 cat >"$work/suite" <<EOF
 #!/bin/bash
-name=\$1 phase=\$2
-kind=\$(sed -n "s/^\$name=//p" "$work/behaviour")
+name=\$1 phase=\$2 build=\$3
+kind=\$(sed -n "s|^\$name=||p" "$work/behaviour")
 [ -n "\$kind" ] || [ "\$phase" != test ] || { echo "no behaviour for suite \$name in this row"; exit 1; }
 case \$phase in
-configure) exit 0 ;;
+configure)
+    case \$kind in
+    stops) echo "CMake Error: a recorded stop (a stub)"; exit 1 ;;
+    stops-other) echo "CMake Error: another error (a stub)"; exit 1 ;;
+    esac
+    exit 0 ;;
 build)
     [ "\$kind" != broken ] && exit 0
     echo "src/modeflag.cpp:1:1: error: a recorded compile error"; echo "ninja: build stopped: subcommand failed."; exit 1 ;;
 esac
-build=$root/build/\${name#boot-}
 mkdir -p "\$build" && cp "$work/tests/CTestTestfile.cmake" "\$build/"
 tests() { (cd "\$build" && "$real_ctest" -R "^(\$1)\\\$"); }
 case \$kind in
@@ -79,6 +94,10 @@ pass) tests 'pass-one|pass-two' ;;
 slow) sleep 2 && tests 'pass-one|pass-two' ;;
 fail) tests 'pass-one|pass-two|fail-one' ;;
 skip) tests 'pass-one|pass-two|skip-one' ;;
+skip-passes)
+    # skip-one passes, with a row of it skipped (lib.sh's skip_row).
+    sed -i 's/^add_test(skip-one .*/add_test(skip-one "sh" "-c" "echo skipped: a row skipped inside")/' "\$build/CTestTestfile.cmake"
+    tests 'pass-one|pass-two|skip-one' ;;
 runskip) tests 'pass-one|pass-two|lib-skip' ;;
 skiponly) tests 'skip-one' ;;
 none) tests 'nothing' ;;
@@ -97,19 +116,25 @@ status=\$?
 touch "$work/ended.\$name"
 exit \$status
 EOF
+# The configure presets build in build/PRESET; tests/sdk/run.sh configures
+# and builds build/sdk/SHAPE and runs ctest in it.
 cat >"$bin/cmake" <<EOF
 #!/bin/bash
 case \$1 in
---preset) echo "configure: \$*" >>"$work/record"; exec bash "$work/suite" "\$2" configure ;;
---build) echo "build: \$*" >>"$work/record"; exec bash "$work/suite" "\$3" build ;;
+--preset) echo "configure: \$*" >>"$work/record"; exec bash "$work/suite" "\$2" configure "$root/build/\$2" ;;
+-S) echo "configure: \$*" >>"$work/record"; exec bash "$work/suite" "\${4#$root/build/}" configure "\$4" ;;
+--build)
+    echo "build: \$*" >>"$work/record"
+    [ "\$2" = --preset ] && exec bash "$work/suite" "\$3" build "$root/build/\$3"
+    exec bash "$work/suite" "\${2#$root/build/}" build "\$2" ;;
 esac
 echo "cmake stub: unexpected \$*"; exit 1
 EOF
 cat >"$bin/ctest" <<EOF
 #!/bin/bash
 echo "ctest: \$*" >>"$work/record"
-[ "\$1" = --preset ] && exec bash "$work/suite" "\$2" test
-echo "ctest stub: unexpected \$*"; exit 1
+[ "\$1" = --preset ] && exec bash "$work/suite" "\$2" test "$root/build/\${2#boot-}"
+exec bash "$work/suite" "\${PWD#$root/build/}" test "\$PWD"
 EOF
 cat >"$bin/id" <<'EOF'
 #!/bin/sh
@@ -136,17 +161,19 @@ cat >"$work/old-cmake/usr/bin/cmake" <<EOF
 case \$1 in
 --version) echo "cmake version 3.18.4" ;;
 -S) echo "old configure: \$*" >>"$work/record" && mkdir -p "\$4" ;;
---build) echo "old build: \$*" >>"$work/record" && exec bash "$work/suite" "\$(basename "\$2")" build ;;
+--build) echo "old build: \$*" >>"$work/record" && exec bash "$work/suite" "\${2#build/}" build "$root/\$2" ;;
 esac
 exit 0
 EOF
 cat >"$work/old-cmake/usr/bin/ctest" <<EOF
 #!/bin/bash
 echo "old ctest: \$*" >>"$work/record"
-exec bash "$work/suite" "\$(basename "\$PWD")" test
+exec bash "$work/suite" "\$(basename "\$PWD")" test "\$PWD"
 EOF
+# A root: the one "nosuch NAME" cannot be made; any other is Debian 11's CMake.
 cat >"$root/cmake/debian-root.sh" <<EOF
 echo "fetched: \$*" >>"$work/record"
+[ "\$1" = nosuch ] && { echo "no \$2 here (a stub)" >&2; exit 1; }
 echo "$work/old-cmake"
 EOF
 cat >"$root/tests/boot/can-boot.sh" <<EOF
@@ -157,51 +184,39 @@ EOF
 cat >"$root/tests/boot/make-system.sh" <<EOF
 echo "made system: \$*" >>"$work/record"
 EOF
-# The SDK suite: sdk=SHAPE:KIND,... in the row; a shape that builds runs
-# the recorded tests in build/sdk/SHAPE.
-cat >"$root/tests/sdk/run.sh" <<EOF
-echo "sdk on \$MODEFLAG_SDK_CORES cores" >>"$work/record"
-shapes=\$(sed -n "s/^sdk=//p" "$work/behaviour" | tr ',' ' ')
-[ -n "\$shapes" ] || { echo "no behaviour for suite sdk in this row"; exit 1; }
-made=0 failed=0
-for shape in \$shapes; do
-    name=\${shape%%:*} kind=\${shape#*:}
-    case \$kind in
-    skipped) echo "shape \$name: skipped: no \$name here (a stub)"; continue ;;
-    broken) echo "shape \$name: not built: no \$name here (a stub)"; failed=1; continue ;;
-    esac
-    mkdir -p build/sdk/\$name && cp "$work/tests/CTestTestfile.cmake" build/sdk/\$name/
-    case \$kind in
-    pass) (cd build/sdk/\$name && "$real_ctest" -R '^pass-') ;;
-    fail) (cd build/sdk/\$name && "$real_ctest" -R '^(pass-.*|fail-one)\$') ;;
-    skip) (cd build/sdk/\$name && "$real_ctest" -R '^(pass-.*|skip-one)\$') ;;
-    skip-passes)
-        sed -i 's/^add_test(skip-one .*/add_test(skip-one "true")/' build/sdk/\$name/CTestTestfile.cmake
-        (cd build/sdk/\$name && "$real_ctest" -R '^(pass-.*|skip-one)\$') ;;
-    esac || failed=1
-    echo "shape \$name: \$kind (a stub)"
-    made=1
-done
-[ \$failed = 0 ] || exit 1
-[ \$made = 1 ] || exit 77
-EOF
 # (Only the stubs: the links are this machine's own tools.)
 find "$bin" "$work/old-cmake/usr/bin" -type f -exec chmod +x {} +
 
-# name | MODEFLAG_PRESETS ("-": unset) | what each suite does | can boot | environment and all.sh's
-# arguments | commands left out | status | summary ("-": none) | lines shown or run too (";" between;
-# {nproc}: this machine's cores)
-while IFS='|' read -r name presets behaviour can_boot environment left_out status summary lines; do
-    name=$(echo $name) presets=$(sed -e 's/^ *//' -e 's/ *$//' <<<"$presets") can_boot=$(echo $can_boot) status=$(echo $status)
-    summary=$(echo $summary) environment=$(echo $environment) left_out=$(echo $left_out)
-    [ -n "$name" ] || continue
-    tr ' ' '\n' <<<"$behaviour" >"$work/behaviour"
+# name | MODEFLAG_PRESETS ("-": unset) | what each suite does (sdk=SHAPE:KIND,...: the SDK shapes, a row
+# of tests/sdk/shapes.tab each; KIND skipped: its root cannot be made, stops: configure stops as the
+# shape expects, stops-other: it stops saying something else) | can boot | environment and all.sh's
+# arguments (run=SCRIPT: that script of the tree runs, not all.sh) | commands left out | exit status |
+# summary ("-": none) | lines shown or run too (";" between; "in the report: LINE": a line of the report
+# after the last "==="; "!TEXT": no line holds TEXT; {q}: the indent of quoted output; {nproc}: this
+# machine's cores; {root}: the tree)
+while next_row name presets behaviour can_boot environment left_out status summary lines; do
     rm -rf "$root/build" "$work/record" "$work/can-boot" "$work"/met.* "$work"/ended.*
+    : >"$work/behaviour"
+    echo "# shape | roots | fixture | expect | configure" >"$root/tests/sdk/shapes.tab"
+    for word in $behaviour; do
+        case $word in
+        sdk=*)
+            for shape in $(tr ',' ' ' <<<"${word#sdk=}"); do
+                echo "sdk/${shape/:/=}" >>"$work/behaviour"
+                case ${shape#*:} in
+                skipped) echo "${shape%%:*} | nosuch ${shape%%:*} | - | pass | -" ;;
+                stops*) echo "${shape%%:*} | - | - | stops a recorded stop | -" ;;
+                *) echo "${shape%%:*} | - | - | pass | -" ;;
+                esac >>"$root/tests/sdk/shapes.tab"
+            done
+            ;;
+        *) echo "$word" >>"$work/behaviour" ;;
+        esac
+    done
     [ "$can_boot" = yes ] && touch "$work/can-boot"
     for command in $stubs; do
         [ -e "$bin/$command" ] || { printf '#!/bin/sh\nexit 0\n' >"$bin/$command" && chmod +x "$bin/$command"; }
     done
-    [ "$left_out" = - ] && left_out=
     if [[ " $left_out " = *" mkfs.ext4 "* ]] && ! [ -x /usr/sbin/mkfs.ext4 ] && ! [ -x /sbin/mkfs.ext4 ]; then
         skip "$name: mkfs.ext4 is not in /usr/sbin or /sbin here (Debian package e2fsprogs)"
         continue
@@ -210,20 +225,22 @@ while IFS='|' read -r name presets behaviour can_boot environment left_out statu
     for command in $left_out; do
         rm -f "$bin/$command"
     done
-    settings=() arguments=()
-    [ "$presets" = - ] || settings+=("MODEFLAG_PRESETS=$presets")
+    settings=() arguments=() script=$root/tests/all.sh
+    [ -z "$presets" ] || settings+=("MODEFLAG_PRESETS=$presets")
     for setting in $environment; do
         case $setting in
-        -) ;;
         --*) arguments+=("$setting") ;;
+        run=*) script=$root/${setting#run=} ;;
         *) settings+=("$setting") ;;
         esac
     done
-    env -u CI -u MODEFLAG_PRESETS -u MODEFLAG_ROOT_CACHE -u MODEFLAG_JOBS -u MODEFLAG_NO_SKIPS -u CTEST_PARALLEL_LEVEL \
-        PATH="$bin" ${settings[@]+"${settings[@]}"} bash "$root/tests/all.sh" ${arguments[@]+"${arguments[@]}"} \
-        >"$work/out" 2>&1 </dev/null
+    (cd "$root" && env -u CI -u MODEFLAG_PRESETS -u MODEFLAG_ROOT_CACHE -u MODEFLAG_JOBS -u MODEFLAG_NO_SKIPS \
+        -u MODEFLAG_SDK_CORES -u MODEFLAG_SDK_SHAPES -u CTEST_PARALLEL_LEVEL PATH="$bin" \
+        ${settings[@]+"${settings[@]}"} bash "$script" ${arguments[@]+"${arguments[@]}"}) >"$work/out" 2>&1 </dev/null
     actual_status=$?
     {
+        awk '$0 == "===" { n = 0; next } { sub(/^[[:space:]]+/, ""); report[++n] = $0 }
+            END { for (i = 1; i <= n; i++) print "in the report: " report[i] }' "$work/out"
         echo "suites run: $(sed -n 's/^=== \([^:]*\): .*/\1/p' "$work/out" | tr '\n' ' ' | sed 's/ $//')"
         [ -e "$work/record" ] && cat "$work/record"
     } >>"$work/out"
@@ -231,30 +248,29 @@ while IFS='|' read -r name presets behaviour can_boot environment left_out statu
     sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$work/out" >"$work/shown"
     problems=()
     shown_summary=$(grep '^modeflag: ' "$work/out" | tail -1)
-    [ "$summary" = - ] && summary=
     [ "$shown_summary" = "$summary" ] || problems+=("the summary is '$shown_summary', not '$summary'")
-    if [ "$status" = 0 ]; then
-        [ "$actual_status" = 0 ] || problems+=("exit status $actual_status, expected 0")
-    else
-        [ "$actual_status" != 0 ] || problems+=("exit status 0, expected a failure")
-    fi
+    [ "$actual_status" = "$status" ] || problems+=("exit status $actual_status, expected $status")
     while read -r line; do
-        [ -z "$line" ] || grep -qxF "$line" "$work/shown" || problems+=("no line '$line'")
-    done < <(tr ';' '\n' <<<"${lines//\{nproc\}/$(nproc)}" | sed -e 's/^ *//' -e 's/ *$//')
+        case $line in
+        '') ;;
+        '!'*) ! grep -qF -- "${line#!}" "$work/shown" || problems+=("a line holding '${line#!}'") ;;
+        *) grep -qxF -- "$line" "$work/shown" || problems+=("no line '$line'") ;;
+        esac
+    done < <(tr ';' '\n' <<<"$lines" | sed -e 's/^ *//' -e 's/ *$//' -e "s/{nproc}/$(nproc)/g" -e "s|{root}|$root|g" -e 's/{q}/| /g')
     if [ ${#problems[@]} = 0 ]; then
         ok "$name: ${summary:-no summary} (status $actual_status)"
     else
-        fail "$name: $(printf '%s; ' "${problems[@]}")all.sh printed:"
+        fail "$name: $(printf '%s; ' "${problems[@]}")it printed:"
         quote <"$work/out"
     fi
-done <<'ROWS'
+done < <(rows - 9 <<'ROWS'
     all-pass     | host armhf | host=pass armhf=pass | no | - | - | 0 | modeflag: 4 passed, 0 failed, 0 skipped | suite host: 2 of 2 passed; suite armhf: 2 of 2 passed; configure: --preset host --fresh; configure: --preset armhf --fresh
-    failed       | host armhf | host=pass armhf=fail | no | - | - | 1 | modeflag: 4 passed, 1 failed, 0 skipped | suite armhf: 2 of 3 passed; fail-one failed in armhf:; | the output of the failing test
+    failed       | host armhf | host=pass armhf=fail | no | - | - | 1 | modeflag: 4 passed, 1 failed, 0 skipped | suite armhf: 2 of 3 passed; fail-one failed in armhf:; {q}the output of the failing test
     skipped      | host       | host=skip            | no | - | - | 0 | modeflag: 2 passed, 0 failed, 1 skipped | suite host: 2 of 3 passed, 1 skipped; skipped skip-one: a reason
     run-time-skip | host      | host=runskip         | no | - | - | 0 | modeflag: 2 passed, 0 failed, 1 skipped | skipped lib-skip: a run-time reason
-    ci-run-time-skip | host   | host=runskip         | no | CI=true | - | 1 | modeflag: 2 passed, 1 failed, 0 skipped | lib-skip failed in host:; | FAIL: a run-time reason (a skip, where every test must run)
+    ci-run-time-skip | host   | host=runskip         | no | CI=true | - | 1 | modeflag: 2 passed, 1 failed, 0 skipped | lib-skip failed in host:; {q}FAIL: a run-time reason (a skip, where every test must run)
     only-skips   | host       | host=skiponly        | no | - | - | 1 | modeflag: 0 passed, 0 failed, 1 skipped | no test ran
-    not-built    | host armhf | host=broken armhf=pass | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suite host: not built (see build/logs/host.log); suites that did not get to their tests: host; | src/modeflag.cpp:1:1: error: a recorded compile error
+    not-built    | host armhf | host=broken armhf=pass | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suite host: not built (see build/logs/host.log); suites that did not get to their tests: host; {q}src/modeflag.cpp:1:1: error: a recorded compile error
     no-tests     | host armhf | host=none armhf=pass | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suite host: not built: a test run found no tests (see build/logs/host.log)
     status       | host       | host=status          | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suites whose command failed with no failed test: host
     default-list | -          | host=pass armhf=pass armel=pass musl=pass sanitize=pass cmake-3.18-host=pass cmake-3.18-armhf=pass sdk=vendor:pass | no | - | - | 0 | modeflag: 16 passed, 0 failed, 0 skipped | suites run: sdk armhf armel musl host sanitize cmake-3.18-host cmake-3.18-armhf; suite musl: 2 of 2 passed; suite sdk: 2 of 2 passed; suite boot: skipped: qemu-system-arm is missing (a stub)
@@ -280,14 +296,22 @@ done <<'ROWS'
     boot-after   | armhf armel boot | armhf=slow armel=slow boot-armhf=after boot-armel=after | yes | MODEFLAG_JOBS=16 | - | 0 | modeflag: 10 passed, 0 failed, 0 skipped | suite boot: 6 of 6 passed
     boot-half    | boot       | boot-armhf=pass armel=broken | yes | CI=true | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suites whose command failed with no failed test: boot
     boot-none    | boot       | boot-armhf=pass boot-armel=none | yes | CI=true | - | 1 | modeflag: 0 passed, 0 failed, 0 skipped | suite boot: not built: a test run found no tests (see build/logs/boot.log)
-    sdk-shapes   | sdk        | sdk=vendor:pass,clang-lld:pass,musl:skipped | no | MODEFLAG_JOBS=3 | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | sdk on 3 cores; suites run: sdk; suite sdk: 4 of 4 passed; shape vendor: pass (a stub); shape musl: skipped: no musl here (a stub)
+    sdk-shapes   | sdk        | sdk=vendor:pass,clang-lld:pass,musl:skipped | no | MODEFLAG_JOBS=3 | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | ctest: -LE boot -j 3 --output-on-failure; suites run: sdk; suite sdk: 4 of 4 passed; shape vendor: 2 of 2 passed; shape musl: skipped: the nosuch musl root could not be made (offline with no cached root?): no musl here (a stub)
     sdk-ci       | sdk        | sdk=vendor:pass,musl:skipped | no | CI=true | - | 1 | modeflag: 2 passed, 0 failed, 1 skipped | skipped, where in CI each must run: sdk musl
-    sdk-failed   | sdk        | sdk=vendor:pass,clang-lld:fail | no | - | - | 1 | modeflag: 4 passed, 1 failed, 0 skipped | suite sdk: 4 of 5 passed; fail-one failed in sdk:; | the output of the failing test
+    sdk-failed   | sdk        | sdk=vendor:pass,clang-lld:fail | no | - | - | 1 | modeflag: 4 passed, 1 failed, 0 skipped | suite sdk: 4 of 5 passed; fail-one failed in sdk:; {q}the output of the failing test
     sdk-skipped  | sdk        | sdk=vendor:skip      | no | - | - | 0 | modeflag: 2 passed, 0 failed, 1 skipped | suite sdk: 2 of 3 passed, 1 skipped; skipped skip-one: a reason (in vendor)
-    sdk-skipped-in-one | sdk  | sdk=alpha:skip-passes,vendor:skip | no | - | - | 0 | modeflag: 5 passed, 0 failed, 1 skipped | skipped skip-one: a reason (in vendor)
-    sdk-none     | host sdk   | host=pass sdk=vendor:skipped,musl:skipped | no | - | - | 0 | modeflag: 2 passed, 0 failed, 2 skipped | suite sdk: skipped: every shape was skipped; shape musl: skipped: no musl here (a stub)
+    sdk-skipped-in-one | sdk  | sdk=alpha:skip-passes,vendor:skip | no | - | - | 0 | modeflag: 5 passed, 0 failed, 1 skipped | skipped skip-one: a reason (in vendor); !a row skipped inside
+    sdk-none     | host sdk   | host=pass sdk=vendor:skipped,musl:skipped | no | - | - | 0 | modeflag: 2 passed, 0 failed, 2 skipped | suite sdk: skipped: every shape was skipped; shape musl: skipped: the nosuch musl root could not be made (offline with no cached root?): no musl here (a stub)
     sdk-none-ci  | host sdk   | host=pass sdk=vendor:skipped | no | CI=true | - | 1 | modeflag: 2 passed, 0 failed, 1 skipped | suite sdk: not built: every shape was skipped, and in CI each must be made
-    sdk-broken   | sdk        | sdk=vendor:pass,clang-lld:broken | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | shape clang-lld: not built: no clang-lld here (a stub); suites that did not get to their tests: sdk clang-lld
+    sdk-broken   | sdk        | sdk=vendor:pass,clang-lld:broken | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | shape clang-lld: not built: the build failed (see {root}/build/sdk/clang-lld/build.log); suites that did not get to their tests: sdk clang-lld
+    unknown-part | host arm   | host=pass            | no | - | - | 1 | - | MODEFLAG_PRESETS names no suite: arm; suites run:
+    old-cmake-report | cmake-3.18 | cmake-3.18-host=skip cmake-3.18-armhf=pass | no | - | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | in the report: suite cmake-3.18-host: 2 of 3 passed, 1 skipped; in the report: skipped skip-one: a reason; in the report: suite cmake-3.18-armhf: 2 of 2 passed
+    sdk-stops    | sdk        | sdk=vendor:pass,glibc-file:stops | no | - | - | 0 | modeflag: 3 passed, 0 failed, 0 skipped | shape glibc-file: 1 of 1 passed
+    sdk-stops-other | sdk     | sdk=vendor:pass,glibc-file:stops-other | no | - | - | 1 | modeflag: 2 passed, 1 failed, 0 skipped | shape glibc-file: 0 of 1 passed, 1 failed
+    sdk-alone-failed | -      | sdk=vendor:pass,clang-lld:fail | no | run=tests/sdk/run.sh | - | 1 | - | shape clang-lld: 2 of 3 passed, 1 failed
+    sdk-alone-broken | -      | sdk=vendor:pass,clang-lld:broken | no | run=tests/sdk/run.sh | - | 1 | - | shape clang-lld: not built: the build failed (see {root}/build/sdk/clang-lld/build.log)
+    sdk-alone-skipped | -     | sdk=vendor:pass,musl:skipped | no | run=tests/sdk/run.sh | - | 77 | - | shape vendor: 2 of 2 passed
 ROWS
+)
 
 finish

@@ -4,7 +4,8 @@
 # (tests/sdk/fixtures.sh), the project configured in build/sdk/SHAPE
 # (cmake -S . -B build/sdk/SHAPE, Release), built, and tested with the whole
 # ctest but the boot tests (ctest -LE boot). Shapes run side by side; the
-# jobs follow the core count (nproc, or MODEFLAG_SDK_CORES). The target roots
+# jobs follow the core count (MODEFLAG_SDK_CORES, else MODEFLAG_JOBS, which
+# tests/all.sh sets, else nproc). The target roots
 # are fetched once, before any shape starts, and shared; once they are
 # cached (~/.cache/modeflag/roots, or MODEFLAG_ROOT_CACHE) the suite runs
 # offline.
@@ -25,25 +26,21 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 out=$repo/build/sdk
-cores=${MODEFLAG_SDK_CORES:-$(nproc)}
+cores=${MODEFLAG_SDK_CORES:-${MODEFLAG_JOBS:-$(nproc)}}
 . "$here/fixtures.sh"
+. "$repo/cmake/rows.sh"
 . "$repo/cmake/targets.sh"
 
 mkdir -p "$out"
 shapes=()
 declare -A roots_of fixture_of expect_of configure_of
-while IFS='|' read -r name roots fixture expect configure; do
-    name=$(echo $name)
-    [ -z "$name" ] || [[ $name = \#* ]] && continue
+while next_row name roots fixture expect configure; do
     if [ -n "${MODEFLAG_SDK_SHAPES:-}" ] && [[ " $MODEFLAG_SDK_SHAPES " != *" $name "* ]]; then
         continue
     fi
     shapes+=("$name")
-    roots_of[$name]=$(echo $roots)
-    fixture_of[$name]=$(echo $fixture)
-    expect_of[$name]=$(echo $expect)
-    configure_of[$name]=$(sed -E 's/^[[:space:]]+|[[:space:]]+$//g' <<<"$configure")
-done <"$here/shapes.tab"
+    roots_of[$name]=$roots fixture_of[$name]=$fixture expect_of[$name]=$expect configure_of[$name]=$configure
+done < <(rows "$here/shapes.tab" 5)
 for name in ${MODEFLAG_SDK_SHAPES:-}; do
     [ -n "${roots_of[$name]+set}" ] || {
         echo "shape $name: not built: no such shape in tests/sdk/shapes.tab"
@@ -57,7 +54,7 @@ for name in "${shapes[@]}"; do
     IFS=, read -ra wanted <<<"${roots_of[$name]}"
     for root in "${wanted[@]}"; do
         root=$(echo $root)
-        [ "$root" = - ] || [ -n "${root_dir[$root]+set}${root_problem[$root]+set}" ] && continue
+        [ -z "$root" ] || [ -n "${root_dir[$root]+set}${root_problem[$root]+set}" ] && continue
         # shellcheck disable=SC2086
         if dir=$(bash "$repo/cmake/debian-root.sh" $root "${MODEFLAG_ROOT_CACHE:-}" 2>"$out/root-${root// /-}.log") &&
             [ -d "$dir" ]; then
@@ -80,7 +77,6 @@ make_fixture() {
     for part in ${fixture_of[$name]}; do
         kind=${part%%=*} rest=${part#*=}
         case $kind in
-        -) ;;
         sysroot) make_sysroot "${root_dir[$first_root]}" || return 1 ;;
         mipc) make_platform_library "$rest" >"$sdk/../library.log" 2>&1 || {
             cat "$sdk/../library.log"
