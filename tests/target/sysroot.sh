@@ -60,7 +60,8 @@ own=$(dirname "$("$compiler" -print-file-name=include)")
 headers_kept() { # NAME
     local headers outside
     headers=$(cd "$work/build $1" && ninja -t deps "$object" | sed -n 's/^    //p')
-    outside=$(while read -r header; do
+    # A relative name is the build folder's, as the compiler was run there.
+    outside=$(cd "$work/build $1" && while read -r header; do
         header=$(realpath -m "$header")
         case $header in
         "$(realpath -m "$sysroot")"/* | "$(realpath -m "$own")"/* | */c++/* | "$(realpath -m "$source_dir")"/*) ;;
