@@ -35,20 +35,42 @@ function(modeflag_target_root release arch out_var)
     set(${out_var} "${root}" PARENT_SCOPE)
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/in-root.cmake)
+
 # modeflag_loader_root(SYSROOT LOADER OUT_VAR): the folder that holds the
 # target's /lib with its dynamic loader, for qemu-arm -L: the sysroot itself,
-# or, in a root of Debian's cross packages, its usr/<triple>.
+# or, in a root of Debian's cross packages, its usr/<triple>. The loader's
+# links are followed in the root, as the device follows them.
 function(modeflag_loader_root sysroot loader out_var)
     file(GLOB cross_roots LIST_DIRECTORIES true "${sysroot}/usr/*-linux-*")
     set(found "${sysroot}")
-    if(NOT EXISTS "${sysroot}${loader}")
+    modeflag_in_root("${sysroot}" "${loader}" in_sysroot)
+    if(NOT in_sysroot)
         foreach(candidate IN LISTS cross_roots)
-            if(EXISTS "${candidate}${loader}")
+            modeflag_in_root("${candidate}" "${loader}" in_candidate)
+            if(in_candidate)
                 set(found "${candidate}")
             endif()
         endforeach()
     endif()
     set(${out_var} "${found}" PARENT_SCOPE)
+endfunction()
+
+# modeflag_root_tool_file(ROOT PATH WHAT OUT_VAR): PATH of ROOT (as the device
+# names it), which the build machine's linker and emulator open themselves;
+# empty if the root has none. One the root holds only through an absolute
+# link stops configure: those tools would follow the link out of the root.
+function(modeflag_root_tool_file root path what out_var)
+    modeflag_in_root("${root}" "${path}" real link)
+    if(real AND link)
+        string(REPLACE " -> " ", a link to " link "${link}")
+        message(FATAL_ERROR
+            "modeflag: in the sysroot ${root}, ${what} ${path} is reached through ${link}, an absolute link: "
+            "on the device it names the root's own file, but this machine's linker and emulator follow it "
+            "into this machine's /, outside the sysroot. Make the sysroot's links relative (the Debian package "
+            "symlinks does so: symlinks -rc ${root}), as a root made by cmake/debian-root.sh has them.")
+    endif()
+    set(${out_var} "${real}" PARENT_SCOPE)
 endfunction()
 
 # modeflag_target_root_setting(DEFAULT LOADER): MODEFLAG_TARGET_ROOT, the
