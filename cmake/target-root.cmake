@@ -8,6 +8,20 @@ set(_modeflag_debian_root_script "${CMAKE_CURRENT_LIST_DIR}/debian-root.sh")
 set(MODEFLAG_ROOT_CACHE "" CACHE PATH
     "Folder where fetched target roots are kept between builds; empty: debian-root.sh's default (debian-root.sh --cache-dir)")
 
+# modeflag_toolchain_stops(): before a FATAL_ERROR of a toolchain file.
+# Failing there stops CMake before it looks for the build program, which it
+# then reports as missing too; it is found here as CMake itself would, so
+# that the message stands alone.
+macro(modeflag_toolchain_stops)
+    if(NOT CMAKE_MAKE_PROGRAM)
+        if(CMAKE_GENERATOR MATCHES "Ninja")
+            find_program(CMAKE_MAKE_PROGRAM NAMES ninja-build ninja samu)
+        elseif(CMAKE_GENERATOR MATCHES "Makefiles")
+            find_program(CMAKE_MAKE_PROGRAM NAMES gmake make)
+        endif()
+    endif()
+endmacro()
+
 # modeflag_target_root(RELEASE SET OUT_VAR): sets OUT_VAR to the root of
 # Debian RELEASE (bullseye, bookworm) for SET (a root set or Debian
 # architecture of cmake/targets.tab), making it first if it is missing.
@@ -15,17 +29,7 @@ function(modeflag_target_root release arch out_var)
     execute_process(COMMAND bash "${_modeflag_debian_root_script}" ${release} ${arch} "${MODEFLAG_ROOT_CACHE}"
                     OUTPUT_VARIABLE root OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE made)
     if(NOT made EQUAL 0 OR NOT EXISTS "${root}/.packages")
-        # Failing here, in the toolchain file, stops CMake before it looks
-        # for the build program, which it then reports as missing too; it
-        # is found here as CMake itself would, so that this message stands
-        # alone.
-        if(NOT CMAKE_MAKE_PROGRAM)
-            if(CMAKE_GENERATOR MATCHES "Ninja")
-                find_program(CMAKE_MAKE_PROGRAM NAMES ninja-build ninja samu)
-            elseif(CMAKE_GENERATOR MATCHES "Makefiles")
-                find_program(CMAKE_MAKE_PROGRAM NAMES gmake make)
-            endif()
-        endif()
+        modeflag_toolchain_stops()
         message(FATAL_ERROR
             "The ${release} ${arch} target root could not be made (see above). To build against "
             "another root, give its folder: -DCMAKE_SYSROOT=/path/to/sdk/sysroot (a vendor SDK's "
@@ -63,9 +67,16 @@ endfunction()
 function(modeflag_root_tool_file root path what out_var)
     modeflag_in_root("${root}" "${path}" real link)
     if(real AND link)
-        string(REPLACE " -> " ", a link to " link "${link}")
+        string(REGEX REPLACE " -> .*" "" through "${link}")
+        string(REGEX REPLACE ".* -> " "" target "${link}")
+        if(through STREQUAL path)
+            set(link "is a link to ${target}")
+        else()
+            set(link "is reached through ${through}, a link to ${target}")
+        endif()
+        modeflag_toolchain_stops()
         message(FATAL_ERROR
-            "modeflag: in the sysroot ${root}, ${what} ${path} is reached through ${link}, an absolute link: "
+            "modeflag: in the sysroot ${root}, ${what} ${path} ${link}, an absolute link: "
             "on the device it names the root's own file, but this machine's linker and emulator follow it "
             "into this machine's /, outside the sysroot. Make the sysroot's links relative (the Debian package "
             "symlinks does so: symlinks -rc ${root}), as a root made by cmake/debian-root.sh has them.")

@@ -115,10 +115,12 @@ if(CMAKE_SYSROOT)
             else()
                 set(_modeflag_remedy "no toolchain file of this project is for its C library")
             endif()
+            modeflag_toolchain_stops()
             message(FATAL_ERROR "modeflag: the sysroot ${CMAKE_SYSROOT} has no ${MODEFLAG_TARGET_LOADER}, the loader "
                                 "this toolchain file builds for, but ${_modeflag_others}: ${_modeflag_remedy}.")
         elseif(IS_SYMLINK "${_modeflag_loader_root}${MODEFLAG_TARGET_LOADER}")
             file(READ_SYMLINK "${_modeflag_loader_root}${MODEFLAG_TARGET_LOADER}" _modeflag_target)
+            modeflag_toolchain_stops()
             message(FATAL_ERROR "modeflag: the sysroot ${CMAKE_SYSROOT} has no ${MODEFLAG_TARGET_LOADER}, the loader "
                                 "this toolchain file builds for: it is a link to ${_modeflag_target}, which the "
                                 "sysroot does not hold.")
