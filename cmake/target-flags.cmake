@@ -117,7 +117,8 @@ unset(CMAKE_REQUIRED_FLAGS)
 # maps that folder, a folder above it or one inside it, for what that map
 # maps (-fmacro-prefix-map: the macros alone, -fdebug-prefix-map: the debug
 # information alone, -ffile-prefix-map: both).
-string(REGEX MATCHALL "[ \t]-f(debug|file|macro)-prefix-map=[^ \t]*" _modeflag_given_maps "${MODEFLAG_INTEGRATOR_FLAGS}")
+string(REGEX MATCHALL "[ \t]['\"]?-f(debug|file|macro)-prefix-map=[^ \t'\"]*" _modeflag_given_maps
+       "${MODEFLAG_INTEGRATOR_FLAGS}")
 set(_modeflag_maps)
 foreach(map IN ITEMS "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build"
                      ${MODEFLAG_TOOLCHAIN_PATH_MAPS})
@@ -130,7 +131,7 @@ foreach(map IN ITEMS "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-
     set(debug TRUE)
     set(macro TRUE)
     foreach(given IN LISTS _modeflag_given_maps)
-        string(REGEX REPLACE "^[ \t]-f([a-z]+)-prefix-map=([^=]*)=?.*$" "\\1;\\2" given "${given}")
+        string(REGEX REPLACE "^[ \t]['\"]?-f([a-z]+)-prefix-map=([^=]*)=?.*$" "\\1;\\2" given "${given}")
         list(GET given 0 kind)
         list(GET given 1 given_old)
         string(LENGTH "${given_old}" given_length)
