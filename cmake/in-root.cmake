@@ -74,7 +74,8 @@ endfunction()
 # loader finds libraries in, as the device names them, in its order: those
 # its etc/ld.so.conf names (and the files that one includes, their patterns
 # matched inside the root) or, for musl, its etc/ld-musl-*.path, then the
-# loader's own, /lib and /usr/lib with their multiarch folders.
+# loader's own, /lib and /usr/lib with their multiarch folders (and, in a
+# root of Debian's cross packages, usr/<triple>/lib).
 function(modeflag_root_library_dirs root out_var)
     set(dirs)
     _modeflag_ld_so_conf("${root}" /etc/ld.so.conf 0 dirs)
@@ -101,6 +102,12 @@ function(modeflag_root_library_dirs root out_var)
             endforeach()
         endif()
         list(APPEND dirs "${default}")
+    endforeach()
+    # A root of Debian's cross packages keeps the device's /lib in usr/<triple>.
+    file(GLOB cross_libs LIST_DIRECTORIES true RELATIVE "${root}" "${root}/usr/*-linux-*/lib")
+    list(SORT cross_libs)
+    foreach(dir IN LISTS cross_libs)
+        list(APPEND dirs "/${dir}")
     endforeach()
     string(REGEX REPLACE "/+(;|$)" "\\1" dirs "${dirs}")
     list(REMOVE_DUPLICATES dirs)
