@@ -75,7 +75,8 @@ own=$(dirname "$("$compiler" -print-file-name=include)")
 headers_kept() { # NAME
     local headers outside
     headers=$(cd "$work/build $1" && ninja -t deps "$object" | sed -n 's/^    //p')
-    outside=$(while read -r header; do
+    # (CMake 3.18 names the sources relative to the build folder.)
+    outside=$(cd "$work/build $1" && while read -r header; do
         header=$(realpath -m "$header")
         case $header in
         "$(realpath -m "$sysroot")"/* | "$(realpath -m "$own")"/* | */c++/* | "$(realpath -m "$source_dir")"/*) ;;
@@ -103,7 +104,20 @@ integrator_flags() { # NAME
     grep -q -- ' -mfloat-abi=' <<<"$line" || fail "$1: the ABI flag is not on the compile line: $line"
     headers_kept "$1"
 }
-build cxx-flags "-DCMAKE_CXX_FLAGS=$cxx_flags -mcpu=cortex-a9" && integrator_flags cxx-flags
+
+# With a build system's map of the sources for the macros alone (a Yocto
+# recipe's), which leaves the project's maps of the debug information.
+map=/usr/src/debug/modeflag/1.0.0
+if build cxx-flags -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS=$cxx_flags -mcpu=cortex-a9 '-fmacro-prefix-map=$source_dir=$map'"; then
+    integrator_flags cxx-flags
+    named=$(strings -a "$work/build cxx-flags/modeflag" | grep -F -e "$source_dir" -e "$work/build cxx-flags")
+    if [ -z "$named" ]; then
+        ok "cxx-flags: with a map for the macros alone, the debug information names neither the source's folder nor the build's"
+    else
+        fail "cxx-flags: a map for the macros alone took the project's maps from the debug information: it names $named"
+    fi
+fi
 CXXFLAGS="$cxx_flags -mcpu=cortex-a9" build cxxflags -UCMAKE_CXX_FLAGS && integrator_flags cxxflags
 
 # The compiler given as CXX with a flag of its own, as the docs give it:
@@ -120,22 +134,12 @@ if CXX="\"$compiler\" -mfpu=neon-vfpv4" build cxx-env -DCMAKE_CXX_FLAGS=; then
 fi
 
 # A build system's own path map (Yocto's for its debug packages) wins over
-# the project's; one for the macros alone leaves the project's in the debug
-# information.
-map=/usr/src/debug/modeflag/1.0.0
+# the project's.
 if build path-map -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS=$cxx_flags '-fdebug-prefix-map=$source_dir=$map'"; then
     if strings -a "$work/build path-map/modeflag" | grep -q "^$map"; then
         ok "path-map: the debug information names the sources under $map"
     else
         fail "path-map: the debug information does not name $map: $(strings -a "$work/build path-map/modeflag" | grep modeflag.cpp)"
-    fi
-fi
-if build macro-map -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS=$cxx_flags '-fmacro-prefix-map=$source_dir=$map'"; then
-    named=$(strings -a "$work/build macro-map/modeflag" | grep -F -e "$source_dir" -e "$work/build macro-map")
-    if [ -z "$named" ]; then
-        ok "macro-map: the debug information names neither the source's folder nor the build's"
-    else
-        fail "macro-map: the project's maps left the debug information: it names $named"
     fi
 fi
 
