@@ -10,7 +10,12 @@
 #   stack                         the flags of PT_GNU_STACK (RW, RWE), empty if none
 #   glibc_required glibc_defined  the newest GLIBC_ version it needs and defines, X.Y
 #   versions_required             yes if it needs any versioned symbol at all
+#   versions_defined              the symbol versions it defines (its version
+#                                 definitions but the base one), in its order
 #   imports                       its undefined dynamic symbols, name@version
+#   exports                       its defined dynamic symbols, name@@version
+#                                 (the default version), name@version or name
+#   hash                          its dynamic symbol hash tables: DT_HASH, DT_GNU_HASH
 #   cpu_arch cpu_name fp_arch simd_arch   the ARM build attributes
 #   isa                           thumb or arm: the instruction set of main, if in .symtab
 #   float_abi                     hard or soft, on ARM: e_flags' EF_ARM_ABI_FLOAT_HARD, or
@@ -109,10 +114,19 @@ part == "dynamic" {
     if ($0 ~ /\(RUNPATH\).*\[.*\]$/) runpath = runpath (runpath == "" ? "" : " ") bracketed($0)
     if ($0 ~ /\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW/) bind_now = "yes"
     if ($0 ~ /TEXTREL/) textrel = "yes"
+    if ($0 ~ /\(HASH\)/) hash_sysv = "DT_HASH"
+    if ($0 ~ /\(GNU_HASH\)/) hash_gnu = "DT_GNU_HASH"
 }
 part == "dynsym" && $7 == "UND" && $8 != "" { imports = imports $8 "\n" }
+# Defined, global or weak, in a section: LLVM names the ABS symbols of the
+# version definitions, which GNU readelf does not version.
+part == "dynsym" && $7 ~ /^[0-9]+$/ && $5 != "LOCAL" && $8 != "" { exports = exports $8 "\n" }
 (part == "dynsym" || part == "symbols") && $4 == "FUNC" && $8 == "main" && main == "" { main = $2 }
-part == "verdef" { glibc($0, "defined") }
+part == "verdef" {
+    glibc($0, "defined")
+    if ($0 ~ /Flags: / && $0 !~ /Flags: BASE/ && match($0, /Name: [^ ]+$/))
+        defined = defined (defined == "" ? "" : " ") substr($0, RSTART + 6)
+}
 part == "verneed" {
     glibc($0, "required")
     if ($0 ~ /Name: [A-Za-z]/) versions_required = "yes"
@@ -157,7 +171,10 @@ END {
     print "glibc_required=" newest["required"]
     print "glibc_defined=" newest["defined"]
     print "versions_required=" versions_required
+    print "versions_defined=" defined
     printf "imports="; list(imports); print ""
+    printf "exports="; list(exports); print ""
+    print "hash=" hash_sysv (hash_sysv != "" && hash_gnu != "" ? " " : "") hash_gnu
     print "cpu_arch=" attr["CPU_arch"]
     print "cpu_name=" attr["CPU_name"]
     print "fp_arch=" attr["FP_arch"]

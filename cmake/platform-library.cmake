@@ -4,15 +4,20 @@
 # image holds it), or the stand-in built from stand-in/ when there is none (or
 # MODEFLAG_MIPC_STAND_IN asks for it).
 #
-# Sets MODEFLAG_MIPC_PLATFORM (the platform library's file; empty: the
-# stand-in) and MODEFLAG_MIPC_SONAME (the name the tool's DT_NEEDED carries
-# and the device's loader looks for), and makes the target modeflag_mipc.
+# Sets MODEFLAG_MIPC_PLATFORM (the platform library as named or found;
+# empty: the stand-in), MODEFLAG_MIPC_FILE (its file, its links followed),
+# MODEFLAG_MIPC_SONAME (the name the tool's DT_NEEDED carries and the
+# device's loader looks for), MODEFLAG_MIPC_VERSIONS and
+# MODEFLAG_MIPC_SYMBOL_VERSION (the symbol versions it defines, and
+# LIB_Set_IPC_int's), and makes the target modeflag_mipc.
 #
-# The platform's library is checked at configure time (it exists, and is a
-# shared library for the target) and imported. A vendor's library is often
-# a link to a versioned file (libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3,
-# SONAME libmipc.so.1); one without a SONAME must be named libmipc.so,
-# which is then the name.
+# The platform's library is checked at configure time (it exists, is a
+# shared library for the target, and the libraries it needs are where the
+# device's loader finds them) and imported. A vendor's library is often a
+# link to a versioned file (libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3,
+# SONAME libmipc.so.1), in a folder of the vendor's that the root's
+# etc/ld.so.conf names, with its symbols versioned; one without a SONAME
+# must be named libmipc.so, which is then the name.
 
 set(MODEFLAG_MIPC_LIBRARY "" CACHE FILEPATH
     "The platform's libmipc.so to link against; empty: the one in the target's root (CMAKE_SYSROOT, CMAKE_FIND_ROOT_PATH), else the stand-in")
@@ -34,76 +39,128 @@ if(_modeflag_mipc_roots)
 endif()
 string(REPLACE ";" ", " _modeflag_mipc_roots_text "${_modeflag_mipc_roots}")
 
+# A cross build given no root whose compiler keeps to one on its own (a
+# build system's, its --sysroot in its command): that one is the device's
+# for what the platform library is read against, though the library is
+# not looked for in it.
+set(_modeflag_compiler_root "")
+if(NOT _modeflag_mipc_roots AND CMAKE_CROSSCOMPILING)
+    separate_arguments(_modeflag_words UNIX_COMMAND "${CMAKE_CXX_COMPILER_ARG1} ${CMAKE_CXX_FLAGS}")
+    set(_modeflag_next_is_root FALSE)
+    foreach(_modeflag_word IN LISTS _modeflag_words)
+        if(_modeflag_next_is_root)
+            set(_modeflag_compiler_root "${_modeflag_word}")
+            set(_modeflag_next_is_root FALSE)
+        elseif(_modeflag_word MATCHES "^--sysroot=(.*)$")
+            set(_modeflag_compiler_root "${CMAKE_MATCH_1}")
+        elseif(_modeflag_word STREQUAL "--sysroot")
+            set(_modeflag_next_is_root TRUE)
+        endif()
+    endforeach()
+    if(NOT _modeflag_compiler_root AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${_modeflag_words} -print-sysroot RESULT_VARIABLE _modeflag_result
+                        OUTPUT_VARIABLE _modeflag_printed OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        if(_modeflag_result EQUAL 0 AND IS_DIRECTORY "${_modeflag_printed}" AND NOT _modeflag_printed STREQUAL "/")
+            set(_modeflag_compiler_root "${_modeflag_printed}")
+        endif()
+    endif()
+endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/in-root.cmake)
+# The folders each root's loader searches (cmake/in-root.cmake), as the
+# device names them: _modeflag_mipc_dirs_<N>, for the Nth root.
+set(_modeflag_index 0)
+foreach(_modeflag_root IN LISTS _modeflag_mipc_roots)
+    modeflag_root_library_dirs("${_modeflag_root}" _modeflag_mipc_dirs_${_modeflag_index})
+    math(EXPR _modeflag_index "${_modeflag_index} + 1")
+endforeach()
+
+# MODEFLAG_MIPC_PLATFORM is the library as it was named or found (a link,
+# often); _modeflag_mipc_file the file itself, its links followed as the
+# device follows them, which is what is read and linked.
 set(MODEFLAG_MIPC_PLATFORM "")
+set(_modeflag_mipc_file "")
 if(MODEFLAG_MIPC_LIBRARY)
     set(MODEFLAG_MIPC_PLATFORM "${MODEFLAG_MIPC_LIBRARY}")
+    set(_modeflag_mipc_file "${MODEFLAG_MIPC_LIBRARY}")
     set(_modeflag_mipc_origin "MODEFLAG_MIPC_LIBRARY is ${MODEFLAG_MIPC_LIBRARY}")
     if(MODEFLAG_MIPC_STAND_IN)
         message(WARNING "modeflag: MODEFLAG_MIPC_STAND_IN is ignored: MODEFLAG_MIPC_LIBRARY names the platform's library")
     endif()
+    # One named inside the target's root has its links followed there.
+    foreach(_modeflag_root IN LISTS _modeflag_mipc_roots _modeflag_compiler_root)
+        string(REGEX REPLACE "/+$" "" _modeflag_root "${_modeflag_root}")
+        string(LENGTH "${_modeflag_root}/" _modeflag_length)
+        string(SUBSTRING "${MODEFLAG_MIPC_LIBRARY}" 0 ${_modeflag_length} _modeflag_head)
+        if(_modeflag_head STREQUAL "${_modeflag_root}/")
+            string(SUBSTRING "${MODEFLAG_MIPC_LIBRARY}" ${_modeflag_length} -1 _modeflag_path)
+            modeflag_in_root("${_modeflag_root}" "/${_modeflag_path}" _modeflag_mipc_file)
+            break()
+        endif()
+    endforeach()
 elseif(_modeflag_mipc_roots AND NOT MODEFLAG_MIPC_STAND_IN)
     # Searched afresh at every configure, and kept out of the cache, so that
     # a library added to or removed from the root, or another root, is
-    # followed. Only inside the root, whatever the toolchain file's mode:
-    # the same name among the build machine's libraries is not the device's,
-    # and CMake keeps a CMAKE_PREFIX_PATH that it cannot re-root as it is, so
-    # what is found is held to the root as well. libmipc.so by its full
-    # name: a static libmipc.a is not what the device loads.
-    unset(_modeflag_mipc_in_root CACHE)
-    find_library(_modeflag_mipc_in_root NAMES libmipc.so ONLY_CMAKE_FIND_ROOT_PATH)
-    set(_modeflag_mipc_found "${_modeflag_mipc_in_root}")
-    unset(_modeflag_mipc_in_root CACHE)
-    unset(_modeflag_mipc_in_root)
-    if(_modeflag_mipc_found)
-        get_filename_component(_modeflag_real "${_modeflag_mipc_found}" REALPATH)
-        set(_modeflag_inside FALSE)
-        foreach(_modeflag_root IN LISTS _modeflag_mipc_roots)
-            get_filename_component(_modeflag_root "${_modeflag_root}" REALPATH)
-            string(LENGTH "${_modeflag_root}/" _modeflag_length)
-            string(SUBSTRING "${_modeflag_real}" 0 ${_modeflag_length} _modeflag_head)
-            if(_modeflag_head STREQUAL "${_modeflag_root}/" OR _modeflag_root STREQUAL "/")
-                set(_modeflag_inside TRUE)
+    # followed. Only inside the root, in the folders its loader searches
+    # (its etc/ld.so.conf's, a vendor's folder among them), whatever the
+    # toolchain file's mode: the same name among the build machine's
+    # libraries, or in a CMAKE_PREFIX_PATH, is not the device's. libmipc.so
+    # by its full name: a static libmipc.a is not what the device loads.
+    # A device image's root holds the runtime library alone, named by its
+    # SONAME (libmipc.so.1), without the development link: that is the
+    # library the tool will load there, so it is the one linked where the
+    # root has no libmipc.so.
+    set(_modeflag_runtime)
+    set(_modeflag_runtime_files)
+    set(_modeflag_runtime_names)
+    set(_modeflag_index 0)
+    foreach(_modeflag_root IN LISTS _modeflag_mipc_roots)
+        string(REGEX REPLACE "/+$" "" _modeflag_root "${_modeflag_root}")
+        foreach(_modeflag_dir IN LISTS _modeflag_mipc_dirs_${_modeflag_index})
+            modeflag_in_root("${_modeflag_root}" "${_modeflag_dir}" _modeflag_real_dir)
+            if(NOT IS_DIRECTORY "${_modeflag_real_dir}")
+                continue()
             endif()
-        endforeach()
-        if(NOT _modeflag_inside)
-            message(STATUS "modeflag: ${_modeflag_mipc_found} is outside the target's root "
-                           "(${_modeflag_mipc_roots_text}), so it is not taken for the device's library")
-            set(_modeflag_mipc_found "")
-        endif()
-    endif()
-    if(_modeflag_mipc_found)
-        set(MODEFLAG_MIPC_PLATFORM "${_modeflag_mipc_found}")
-        set(_modeflag_mipc_origin "the libmipc.so found in the target's root, ${_modeflag_mipc_found},")
-    else()
-        # A device image's root holds the runtime library alone, named by its
-        # SONAME (libmipc.so.1), without the development link: that is the
-        # library the tool will load there, so it is the one linked.
-        set(_modeflag_runtime)
-        set(_modeflag_runtime_names)
-        foreach(_modeflag_root IN LISTS _modeflag_mipc_roots)
-            foreach(_modeflag_folder IN ITEMS usr/lib/*-linux-* lib/*-linux-* usr/lib lib)
-                file(GLOB _modeflag_candidates "${_modeflag_root}/${_modeflag_folder}/libmipc.so.*")
-                foreach(_modeflag_candidate IN LISTS _modeflag_candidates)
-                    get_filename_component(_modeflag_name "${_modeflag_candidate}" NAME)
-                    if(_modeflag_name MATCHES "^libmipc\\.so\\.[0-9]+$" AND NOT IS_DIRECTORY "${_modeflag_candidate}")
-                        list(APPEND _modeflag_runtime "${_modeflag_candidate}")
-                        list(APPEND _modeflag_runtime_names "${_modeflag_name}")
+            file(GLOB _modeflag_names RELATIVE "${_modeflag_real_dir}" "${_modeflag_real_dir}/libmipc.so*")
+            list(SORT _modeflag_names)
+            foreach(_modeflag_name IN LISTS _modeflag_names)
+                if(NOT _modeflag_name MATCHES "^libmipc\\.so(\\.[0-9]+)?$")
+                    continue()
+                endif()
+                modeflag_in_root("${_modeflag_root}" "${_modeflag_dir}/${_modeflag_name}" _modeflag_real)
+                if(NOT _modeflag_real OR IS_DIRECTORY "${_modeflag_real}")
+                    continue()
+                endif()
+                if(_modeflag_name STREQUAL "libmipc.so")
+                    if(NOT MODEFLAG_MIPC_PLATFORM)
+                        set(MODEFLAG_MIPC_PLATFORM "${_modeflag_root}${_modeflag_dir}/libmipc.so")
+                        set(_modeflag_mipc_file "${_modeflag_real}")
                     endif()
-                endforeach()
+                else()
+                    list(APPEND _modeflag_runtime "${_modeflag_root}${_modeflag_dir}/${_modeflag_name}")
+                    list(APPEND _modeflag_runtime_files "${_modeflag_real}")
+                    list(APPEND _modeflag_runtime_names "${_modeflag_name}")
+                endif()
             endforeach()
         endforeach()
-        if(_modeflag_runtime_names)
-            list(REMOVE_DUPLICATES _modeflag_runtime_names)
-            list(LENGTH _modeflag_runtime_names _modeflag_count)
-            if(_modeflag_count GREATER 1)
-                string(REPLACE ";" ", " _modeflag_runtime_text "${_modeflag_runtime}")
-                message(FATAL_ERROR "modeflag: the target's root holds no libmipc.so but more than one platform "
-                                    "library: ${_modeflag_runtime_text}. Name the one the device has with "
-                                    "-DMODEFLAG_MIPC_LIBRARY=/path/to/it.")
-            endif()
-            list(GET _modeflag_runtime 0 MODEFLAG_MIPC_PLATFORM)
-            set(_modeflag_mipc_origin "the ${_modeflag_runtime_names} found in the target's root, ${MODEFLAG_MIPC_PLATFORM},")
+        math(EXPR _modeflag_index "${_modeflag_index} + 1")
+    endforeach()
+    if(MODEFLAG_MIPC_PLATFORM)
+        set(_modeflag_mipc_origin "the libmipc.so found in the target's root, ${MODEFLAG_MIPC_PLATFORM},")
+    elseif(_modeflag_runtime_names)
+        set(_modeflag_names "${_modeflag_runtime_names}")
+        list(REMOVE_DUPLICATES _modeflag_names)
+        list(LENGTH _modeflag_names _modeflag_count)
+        if(_modeflag_count GREATER 1)
+            string(REPLACE ";" ", " _modeflag_runtime_text "${_modeflag_runtime}")
+            message(FATAL_ERROR "modeflag: the target's root holds no libmipc.so but more than one platform "
+                                "library: ${_modeflag_runtime_text}. Name the one the device has with "
+                                "-DMODEFLAG_MIPC_LIBRARY=/path/to/it.")
         endif()
+        # The first in the loader's order, as the device loads it.
+        list(GET _modeflag_runtime 0 MODEFLAG_MIPC_PLATFORM)
+        list(GET _modeflag_runtime_files 0 _modeflag_mipc_file)
+        set(_modeflag_mipc_origin "the ${_modeflag_names} found in the target's root, ${MODEFLAG_MIPC_PLATFORM},")
     endif()
 endif()
 
@@ -116,8 +173,8 @@ if(NOT MODEFLAG_MIPC_PLATFORM)
             set(_modeflag_why "MODEFLAG_MIPC_STAND_IN is ON")
             set(_modeflag_remedy "set MODEFLAG_MIPC_STAND_IN=OFF to link the one in the target's root")
         elseif(_modeflag_mipc_roots)
-            set(_modeflag_why "no libmipc.so in the target's root: ${_modeflag_mipc_roots_text}")
-            set(_modeflag_remedy "put it in the target's root (its usr/lib)")
+            set(_modeflag_why "no libmipc.so in the folders the loader of the target's root searches: ${_modeflag_mipc_roots_text}")
+            set(_modeflag_remedy "put it in the target's root, in its usr/lib or a folder its etc/ld.so.conf names")
         else()
             set(_modeflag_why "the target's root is not known: no CMAKE_SYSROOT or CMAKE_FIND_ROOT_PATH")
             set(_modeflag_remedy "give the sysroot that holds it with -DCMAKE_SYSROOT")
@@ -142,14 +199,15 @@ function(_modeflag_platform_library_problem what)
     message(FATAL_ERROR "${_modeflag_mipc_origin}: ${what}${remedy}")
 endfunction()
 
-if(NOT EXISTS "${MODEFLAG_MIPC_PLATFORM}")
+if(NOT _modeflag_mipc_file OR NOT EXISTS "${_modeflag_mipc_file}")
     _modeflag_platform_library_problem("no such file")
 endif()
-if(IS_DIRECTORY "${MODEFLAG_MIPC_PLATFORM}")
+get_filename_component(_modeflag_mipc_file "${_modeflag_mipc_file}" ABSOLUTE)
+if(IS_DIRECTORY "${_modeflag_mipc_file}")
     _modeflag_platform_library_problem("a folder, not the library file in it")
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/elf-facts.cmake)
-modeflag_elf_facts("${MODEFLAG_READELF}" "${MODEFLAG_MIPC_PLATFORM}" _modeflag_elf_)
+modeflag_elf_facts("${MODEFLAG_READELF}" "${_modeflag_mipc_file}" _modeflag_elf_)
 if(_modeflag_elf_error OR NOT _modeflag_elf_type STREQUAL "DYN")
     _modeflag_platform_library_problem("not a shared library (${_modeflag_elf_error})")
 endif()
@@ -197,7 +255,7 @@ else()
 endif()
 
 add_library(modeflag_mipc SHARED IMPORTED)
-set_target_properties(modeflag_mipc PROPERTIES IMPORTED_LOCATION "${MODEFLAG_MIPC_PLATFORM}")
+set_target_properties(modeflag_mipc PROPERTIES IMPORTED_LOCATION "${_modeflag_mipc_file}")
 # A libmipc.so without a SONAME is linked as -lmipc, so that the tool needs
 # it as libmipc.so, not by its path. -lmipc takes the first libmipc.so on
 # the linker's path, where the toolchain's own folders (the sysroot's
@@ -207,12 +265,151 @@ if(NOT _modeflag_has_soname)
     set(_modeflag_link_dir "${PROJECT_BINARY_DIR}/CMakeFiles/modeflag-mipc-link")
     file(REMOVE_RECURSE "${_modeflag_link_dir}")
     file(MAKE_DIRECTORY "${_modeflag_link_dir}")
-    get_filename_component(_modeflag_absolute "${MODEFLAG_MIPC_PLATFORM}" ABSOLUTE)
-    file(CREATE_LINK "${_modeflag_absolute}" "${_modeflag_link_dir}/libmipc.so" SYMBOLIC)
+    file(CREATE_LINK "${_modeflag_mipc_file}" "${_modeflag_link_dir}/libmipc.so" SYMBOLIC)
     set_target_properties(modeflag_mipc PROPERTIES IMPORTED_LOCATION "${_modeflag_link_dir}/libmipc.so"
                                                    IMPORTED_NO_SONAME TRUE)
     target_link_options(modeflag_cpu_flags BEFORE INTERFACE "-L${_modeflag_link_dir}")
 endif()
+
+# A vendor's library often versions its symbols (a version script): the
+# tool then imports LIB_Set_IPC_int at the version the library defines it
+# at, which the contract checks (target_mipc_library in the target's facts)
+# and the recording double defines too (tests/cli/double):
+# MODEFLAG_MIPC_VERSIONS, the versions it defines, and
+# MODEFLAG_MIPC_SYMBOL_VERSION, LIB_Set_IPC_int's (empty: unversioned).
+set(MODEFLAG_MIPC_FILE "${_modeflag_mipc_file}")
+string(REPLACE " " ";" MODEFLAG_MIPC_VERSIONS "${_modeflag_elf_versions_defined}")
+set(MODEFLAG_MIPC_SYMBOL_VERSION "")
+string(REPLACE " " ";" _modeflag_exports "${_modeflag_elf_exports}")
+foreach(_modeflag_export IN LISTS _modeflag_exports)
+    if(_modeflag_export MATCHES "^LIB_Set_IPC_int@@(.+)$"
+       OR (_modeflag_export MATCHES "^LIB_Set_IPC_int@([^@].*)$" AND MODEFLAG_MIPC_SYMBOL_VERSION STREQUAL ""))
+        set(MODEFLAG_MIPC_SYMBOL_VERSION "${CMAKE_MATCH_1}")
+    endif()
+endforeach()
+
+# The libraries the platform's library needs in turn, found as the device's
+# loader finds them: in its run path, then in the folders of the root's
+# loader (those its etc/ld.so.conf names, which GNU ld would match on the
+# build machine, not in the root), then beside it, as an SDK keeps a
+# vendor's libraries together. One that is in none of them stops configure,
+# naming it, rather than the link. The linker is pointed at each, through a
+# folder of links named as they are needed (absolute links in the root
+# cannot mislead it then), and at the root's loader folders.
+if(_modeflag_mipc_roots)
+    set(_modeflag_search_roots "${_modeflag_mipc_roots}")
+elseif(_modeflag_compiler_root)
+    set(_modeflag_search_roots "${_modeflag_compiler_root}")
+elseif(NOT CMAKE_CROSSCOMPILING)
+    set(_modeflag_search_roots /)
+else()
+    set(_modeflag_search_roots) # a device whose root is not known
+endif()
+if(NOT _modeflag_mipc_roots AND _modeflag_search_roots)
+    modeflag_root_library_dirs("${_modeflag_search_roots}" _modeflag_mipc_dirs_0)
+endif()
+if(_modeflag_search_roots)
+    set(_modeflag_needs_dir "${PROJECT_BINARY_DIR}/CMakeFiles/modeflag-mipc-needs")
+    file(REMOVE_RECURSE "${_modeflag_needs_dir}")
+    file(MAKE_DIRECTORY "${_modeflag_needs_dir}")
+    set(_modeflag_rpath_link "${_modeflag_needs_dir}")
+    set(_modeflag_index 0)
+    foreach(_modeflag_root IN LISTS _modeflag_search_roots)
+        foreach(_modeflag_dir IN LISTS _modeflag_mipc_dirs_${_modeflag_index})
+            modeflag_in_root("${_modeflag_root}" "${_modeflag_dir}" _modeflag_real_dir)
+            if(IS_DIRECTORY "${_modeflag_real_dir}")
+                list(APPEND _modeflag_rpath_link "${_modeflag_real_dir}")
+            endif()
+        endforeach()
+        math(EXPR _modeflag_index "${_modeflag_index} + 1")
+    endforeach()
+    list(REMOVE_DUPLICATES _modeflag_rpath_link)
+
+    # Breadth first: each library found as "FILE|NEEDED|RUNPATH|ORIGIN", ORIGIN its folder as found.
+    get_filename_component(_modeflag_beside "${_modeflag_mipc_file}" DIRECTORY)
+    get_filename_component(_modeflag_named_dir "${MODEFLAG_MIPC_PLATFORM}" DIRECTORY)
+    set(_modeflag_queue "${_modeflag_mipc_file}|${_modeflag_elf_needed}|${_modeflag_elf_runpath}|${_modeflag_named_dir}")
+    set(_modeflag_resolved)
+    set(_modeflag_resolved_text)
+    while(_modeflag_queue)
+        list(POP_FRONT _modeflag_queue _modeflag_entry)
+        string(REPLACE "|" ";" _modeflag_entry "${_modeflag_entry}")
+        list(GET _modeflag_entry 0 _modeflag_who)
+        list(GET _modeflag_entry 1 _modeflag_needed)
+        list(GET _modeflag_entry 2 _modeflag_runpath)
+        list(GET _modeflag_entry 3 _modeflag_origin_dir)
+        string(REPLACE " " ";" _modeflag_needed "${_modeflag_needed}")
+        foreach(_modeflag_name IN LISTS _modeflag_needed)
+            if(_modeflag_name IN_LIST _modeflag_resolved)
+                continue()
+            endif()
+            # Host folders to look in, as ROOT|DIR pairs ("" ROOT: this machine's).
+            set(_modeflag_places)
+            string(REPLACE " " ";" _modeflag_runpath_dirs "${_modeflag_runpath}")
+            foreach(_modeflag_dir IN LISTS _modeflag_runpath_dirs)
+                if(_modeflag_dir MATCHES "^\\$(ORIGIN|{ORIGIN})(.*)$")
+                    list(APPEND _modeflag_places "|${_modeflag_origin_dir}${CMAKE_MATCH_2}")
+                else()
+                    foreach(_modeflag_root IN LISTS _modeflag_search_roots)
+                        list(APPEND _modeflag_places "${_modeflag_root}|${_modeflag_dir}")
+                    endforeach()
+                endif()
+            endforeach()
+            set(_modeflag_index 0)
+            foreach(_modeflag_root IN LISTS _modeflag_search_roots)
+                foreach(_modeflag_dir IN LISTS _modeflag_mipc_dirs_${_modeflag_index})
+                    list(APPEND _modeflag_places "${_modeflag_root}|${_modeflag_dir}")
+                endforeach()
+                math(EXPR _modeflag_index "${_modeflag_index} + 1")
+            endforeach()
+            list(APPEND _modeflag_places "|${_modeflag_beside}" "|${_modeflag_named_dir}")
+            set(_modeflag_found "")
+            foreach(_modeflag_place IN LISTS _modeflag_places)
+                string(FIND "${_modeflag_place}" "|" _modeflag_bar)
+                string(SUBSTRING "${_modeflag_place}" 0 ${_modeflag_bar} _modeflag_root)
+                math(EXPR _modeflag_bar "${_modeflag_bar} + 1")
+                string(SUBSTRING "${_modeflag_place}" ${_modeflag_bar} -1 _modeflag_dir)
+                modeflag_in_root("${_modeflag_root}" "${_modeflag_dir}/${_modeflag_name}" _modeflag_real)
+                if(_modeflag_real AND NOT IS_DIRECTORY "${_modeflag_real}")
+                    set(_modeflag_found "${_modeflag_real}")
+                    set(_modeflag_found_dir "${_modeflag_root}${_modeflag_dir}")
+                    break()
+                endif()
+            endforeach()
+            if(NOT _modeflag_found)
+                set(_modeflag_searched)
+                foreach(_modeflag_place IN LISTS _modeflag_places)
+                    string(REPLACE "|" "" _modeflag_place "${_modeflag_place}")
+                    list(APPEND _modeflag_searched "${_modeflag_place}")
+                endforeach()
+                list(REMOVE_DUPLICATES _modeflag_searched)
+                string(REPLACE ";" ", " _modeflag_searched "${_modeflag_searched}")
+                if(_modeflag_who STREQUAL _modeflag_mipc_file)
+                    set(_modeflag_what "it needs ${_modeflag_name}")
+                else()
+                    set(_modeflag_what "it needs ${_modeflag_who}, which needs ${_modeflag_name}")
+                endif()
+                _modeflag_platform_library_problem("${_modeflag_what}, which is in none of the folders looked in \
+(its run path, the folders the target's loader searches, its own): ${_modeflag_searched}. Put it in the target's \
+root, in a folder its etc/ld.so.conf names")
+            endif()
+            list(APPEND _modeflag_resolved "${_modeflag_name}")
+            list(APPEND _modeflag_resolved_text "${_modeflag_name} (${_modeflag_found_dir}/${_modeflag_name})")
+            file(CREATE_LINK "${_modeflag_found}" "${_modeflag_needs_dir}/${_modeflag_name}" SYMBOLIC)
+            modeflag_elf_facts("${MODEFLAG_READELF}" "${_modeflag_found}" _modeflag_needed_)
+            if(_modeflag_needed_error)
+                _modeflag_platform_library_problem("it needs ${_modeflag_name}, ${_modeflag_found}, which cannot be read (${_modeflag_needed_error})")
+            endif()
+            list(APPEND _modeflag_queue "${_modeflag_found}|${_modeflag_needed_needed}|${_modeflag_needed_runpath}|${_modeflag_found_dir}")
+        endforeach()
+    endwhile()
+    foreach(_modeflag_dir IN LISTS _modeflag_rpath_link)
+        set_property(TARGET modeflag_mipc APPEND PROPERTY INTERFACE_LINK_OPTIONS "LINKER:-rpath-link,${_modeflag_dir}")
+    endforeach()
+    string(REPLACE ";" ", " _modeflag_resolved_text "${_modeflag_resolved_text}")
+    message(STATUS "modeflag: what the platform's library needs, found as the device's loader finds it: ${_modeflag_resolved_text}")
+endif()
+
 if(MODEFLAG_MIPC_LIBRARY)
     message(STATUS "modeflag: linking the platform's libmipc.so: ${MODEFLAG_MIPC_PLATFORM} (SONAME ${MODEFLAG_MIPC_SONAME})")
 else()

@@ -10,9 +10,9 @@
 #     integrator's flags (CMAKE_CXX_FLAGS, which CXXFLAGS fills, its
 #     per-configuration part, or the compiler command) choose the same
 #     thing: gcc refuses a -march beside a -mcpu, and the last -mfpu wins;
-#   - the project's path maps step aside where those flags map paths
+#   - the project's path maps step aside for the paths those flags map
 #     already (a build system mapping the source folder for its debug
-#     packages).
+#     packages), and for what they map (macros, debug information).
 
 # The processor flags are the project's toolchain files' (which set the ABI
 # flags beside them): a value left in the cache by another toolchain file,
@@ -109,13 +109,57 @@ endif()
 unset(CMAKE_REQUIRED_FLAGS)
 
 # The folders are mapped out of the debug information, so that the same
-# source built in another folder gives the same binary.
-modeflag_given("-f(debug|file|macro)-prefix-map=[^ \t]*" _modeflag_maps_given)
-if(_modeflag_maps_given)
-    message(STATUS "modeflag: the flags given map paths; the project's own maps are left out")
-else()
-    target_compile_options(modeflag_cpu_flags INTERFACE
-        "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
-        "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build"
-        ${MODEFLAG_TOOLCHAIN_PATH_MAPS})
-endif()
+# source built in another folder gives the same binary. A map of the
+# integrator's wins for the paths it covers (a build system's debug
+# packages name the sources where it puts them): the compiler takes the
+# last map that matches, and these come after the integrator's flags, so
+# the project's map of a folder steps aside where one of the integrator's
+# maps that folder, a folder above it or one inside it, for what that map
+# maps (-fmacro-prefix-map: the macros alone, -fdebug-prefix-map: the debug
+# information alone, -ffile-prefix-map: both).
+string(REGEX MATCHALL "[ \t]['\"]?-f(debug|file|macro)-prefix-map=[^ \t'\"]*" _modeflag_given_maps
+       "${MODEFLAG_INTEGRATOR_FLAGS}")
+set(_modeflag_maps)
+foreach(map IN ITEMS "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build"
+                     ${MODEFLAG_TOOLCHAIN_PATH_MAPS})
+    string(REGEX REPLACE "^-f[a-z]+-prefix-map=([^=]*)=.*$" "\\1" old "${map}")
+    string(REGEX REPLACE "^-f[a-z]+-prefix-map=[^=]*=" "" new "${map}")
+    set(old_folder "${old}")
+    if(NOT old_folder MATCHES "/$")
+        string(APPEND old_folder "/")
+    endif()
+    set(debug TRUE)
+    set(macro TRUE)
+    foreach(given IN LISTS _modeflag_given_maps)
+        string(REGEX REPLACE "^[ \t]['\"]?-f([a-z]+)-prefix-map=([^=]*)=?.*$" "\\1;\\2" given "${given}")
+        list(GET given 0 kind)
+        list(GET given 1 given_old)
+        string(LENGTH "${given_old}" given_length)
+        string(LENGTH "${old_folder}" old_length)
+        string(SUBSTRING "${old_folder}" 0 ${given_length} old_head)
+        string(SUBSTRING "${given_old}" 0 ${old_length} given_head)
+        if(NOT given_old STREQUAL "" AND (old_head STREQUAL given_old OR given_head STREQUAL old_folder))
+            if(NOT kind STREQUAL "macro")
+                set(debug FALSE)
+            endif()
+            if(NOT kind STREQUAL "debug")
+                set(macro FALSE)
+            endif()
+        endif()
+    endforeach()
+    if(debug AND macro)
+        list(APPEND _modeflag_maps "-ffile-prefix-map=${old}=${new}")
+    elseif(debug)
+        list(APPEND _modeflag_maps "-fdebug-prefix-map=${old}=${new}")
+    elseif(macro)
+        list(APPEND _modeflag_maps "-fmacro-prefix-map=${old}=${new}")
+    endif()
+    if(debug AND NOT macro)
+        message(STATUS "modeflag: the flags given map ${old} in the macros; the project's map of it is kept for the debug information")
+    elseif(macro AND NOT debug)
+        message(STATUS "modeflag: the flags given map ${old} in the debug information; the project's map of it is kept for the macros")
+    elseif(NOT debug)
+        message(STATUS "modeflag: the flags given map ${old}; the project's map of it is left out")
+    endif()
+endforeach()
+target_compile_options(modeflag_cpu_flags INTERFACE ${_modeflag_maps})

@@ -8,6 +8,20 @@ set(_modeflag_debian_root_script "${CMAKE_CURRENT_LIST_DIR}/debian-root.sh")
 set(MODEFLAG_ROOT_CACHE "" CACHE PATH
     "Folder where fetched target roots are kept between builds; empty: debian-root.sh's default (debian-root.sh --cache-dir)")
 
+# modeflag_toolchain_stops(): before a FATAL_ERROR of a toolchain file.
+# Failing there stops CMake before it looks for the build program, which it
+# then reports as missing too; it is found here as CMake itself would, so
+# that the message stands alone.
+macro(modeflag_toolchain_stops)
+    if(NOT CMAKE_MAKE_PROGRAM)
+        if(CMAKE_GENERATOR MATCHES "Ninja")
+            find_program(CMAKE_MAKE_PROGRAM NAMES ninja-build ninja samu)
+        elseif(CMAKE_GENERATOR MATCHES "Makefiles")
+            find_program(CMAKE_MAKE_PROGRAM NAMES gmake make)
+        endif()
+    endif()
+endmacro()
+
 # modeflag_target_root(RELEASE SET OUT_VAR): sets OUT_VAR to the root of
 # Debian RELEASE (bullseye, bookworm) for SET (a root set or Debian
 # architecture of cmake/targets.tab), making it first if it is missing.
@@ -15,17 +29,7 @@ function(modeflag_target_root release arch out_var)
     execute_process(COMMAND bash "${_modeflag_debian_root_script}" ${release} ${arch} "${MODEFLAG_ROOT_CACHE}"
                     OUTPUT_VARIABLE root OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE made)
     if(NOT made EQUAL 0 OR NOT EXISTS "${root}/.packages")
-        # Failing here, in the toolchain file, stops CMake before it looks
-        # for the build program, which it then reports as missing too; it
-        # is found here as CMake itself would, so that this message stands
-        # alone.
-        if(NOT CMAKE_MAKE_PROGRAM)
-            if(CMAKE_GENERATOR MATCHES "Ninja")
-                find_program(CMAKE_MAKE_PROGRAM NAMES ninja-build ninja samu)
-            elseif(CMAKE_GENERATOR MATCHES "Makefiles")
-                find_program(CMAKE_MAKE_PROGRAM NAMES gmake make)
-            endif()
-        endif()
+        modeflag_toolchain_stops()
         message(FATAL_ERROR
             "The ${release} ${arch} target root could not be made (see above). To build against "
             "another root, give its folder: -DCMAKE_SYSROOT=/path/to/sdk/sysroot (a vendor SDK's "
@@ -35,20 +39,49 @@ function(modeflag_target_root release arch out_var)
     set(${out_var} "${root}" PARENT_SCOPE)
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/in-root.cmake)
+
 # modeflag_loader_root(SYSROOT LOADER OUT_VAR): the folder that holds the
 # target's /lib with its dynamic loader, for qemu-arm -L: the sysroot itself,
-# or, in a root of Debian's cross packages, its usr/<triple>.
+# or, in a root of Debian's cross packages, its usr/<triple>. The loader's
+# links are followed in the root, as the device follows them.
 function(modeflag_loader_root sysroot loader out_var)
     file(GLOB cross_roots LIST_DIRECTORIES true "${sysroot}/usr/*-linux-*")
     set(found "${sysroot}")
-    if(NOT EXISTS "${sysroot}${loader}")
+    modeflag_in_root("${sysroot}" "${loader}" in_sysroot)
+    if(NOT in_sysroot)
         foreach(candidate IN LISTS cross_roots)
-            if(EXISTS "${candidate}${loader}")
+            modeflag_in_root("${candidate}" "${loader}" in_candidate)
+            if(in_candidate)
                 set(found "${candidate}")
             endif()
         endforeach()
     endif()
     set(${out_var} "${found}" PARENT_SCOPE)
+endfunction()
+
+# modeflag_root_tool_file(ROOT PATH WHAT OUT_VAR): PATH of ROOT (as the device
+# names it), which the build machine's linker and emulator open themselves;
+# empty if the root has none. One the root holds only through an absolute
+# link stops configure: those tools would follow the link out of the root.
+function(modeflag_root_tool_file root path what out_var)
+    modeflag_in_root("${root}" "${path}" real link)
+    if(real AND link)
+        string(REGEX REPLACE " -> .*" "" through "${link}")
+        string(REGEX REPLACE ".* -> " "" target "${link}")
+        if(through STREQUAL path)
+            set(link "is a link to ${target}")
+        else()
+            set(link "is reached through ${through}, a link to ${target}")
+        endif()
+        modeflag_toolchain_stops()
+        message(FATAL_ERROR
+            "modeflag: in the sysroot ${root}, ${what} ${path} ${link}, an absolute link: "
+            "on the device it names the root's own file, but this machine's linker and emulator follow it "
+            "into this machine's /, outside the sysroot. Make the sysroot's links relative (the Debian package "
+            "symlinks does so: symlinks -rc ${root}), as a root made by cmake/debian-root.sh has them.")
+    endif()
+    set(${out_var} "${real}" PARENT_SCOPE)
 endfunction()
 
 # modeflag_target_root_setting(DEFAULT LOADER): MODEFLAG_TARGET_ROOT, the

@@ -7,10 +7,11 @@
 set(MODEFLAG_TARGET armhf-musl) # its row of cmake/targets.tab
 
 # _modeflag_first_folder(OUT_VAR ROOT FILE FOLDER...): the first FOLDER of
-# ROOT that holds FILE.
+# ROOT that holds FILE, its links followed in the root.
 function(_modeflag_first_folder out_var root file)
     foreach(folder IN LISTS ARGN)
-        if(EXISTS "${root}/${folder}/${file}")
+        modeflag_root_tool_file("${root}" "/${folder}/${file}" "musl's" found)
+        if(found)
             set(${out_var} "${root}/${folder}" PARENT_SCOPE)
             return()
         endif()

@@ -25,6 +25,8 @@
 #   by its configuration as a configure-time skip is (the build's own
 #   toolchain file fixes its root, say): "skipped: WHY", and the test goes
 #   on; its verdict and MODEFLAG_NO_SKIPS are not touched.
+# - elf_facts FILE [KEY]: the one ELF reader's facts of FILE; one it cannot
+#   read stops the driver (die).
 # - die WHY: a fault of the test itself (a fixture that cannot be made):
 #   a FAIL line and status 1 at once, also from a subshell or a $(...).
 #
@@ -97,6 +99,8 @@ fail() {
     if in_subshell; then
         echo "FAIL: $*" >&"$driver_stdout"
         : >"$work/.failed"
+    elif [ -n "${checking:-}" ]; then
+        echo "FAIL: $*" >&"$checking_stdout"
     else
         echo "FAIL: $*"
     fi
@@ -120,6 +124,8 @@ die() {
         echo "FAIL: $*" >&"$driver_stdout"
         : >"$work/.failed"
         kill -USR1 "$driver_pid"
+    elif [ -n "${checking:-}" ]; then
+        echo "FAIL: $*" >&"$checking_stdout"
     else
         echo "FAIL: $*"
     fi
@@ -161,8 +167,11 @@ caught() {
     fi
     what=$1
     shift
+    # What the check says goes to the output taken here even from a part
+    # of it whose output it takes itself ($(...), a redirection).
     output=$(
         checking=yes
+        exec {checking_stdout}>&1
         "$@" 2>&1
     )
     status=$?
@@ -175,6 +184,18 @@ caught() {
 }
 
 . "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../cmake/rows.sh"
+
+# elf_facts FILE [KEY]: what cmake/elf-facts.sh, the one ELF reader, prints
+# of FILE (with READELF from the environment). A reader that cannot run or
+# read the file stops the driver with a FAIL: an empty fact would pass for
+# one the file lacks.
+elf_reader=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../cmake/elf-facts.sh
+elf_facts() {
+    local facts
+    facts=$(bash "$elf_reader" "$@" 2>"$work/.elf-facts.err") ||
+        die "the ELF reader ($elf_reader) cannot read $1: $(tr '\n' ' ' <"$work/.elf-facts.err")"
+    printf '%s\n' "$facts"
+}
 
 # The needs declared for this test (MODEFLAG_TEST_REQUIRES, set by
 # modeflag_driver_test).

@@ -9,6 +9,15 @@
 #   make_platform_library HOW       the platform's libmipc in the sysroot:
 #                                   versioned  usr/lib/libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3
 #                                   runtime    usr/lib/<triple>/libmipc.so.1 alone, as a device image has it
+#                                   symbols    usr/lib/libmipc.so -> libmipc.so.1 -> libmipc.so.1.0.0,
+#                                              its symbols at version MIPC_1.0 (a version script)
+#                                   needs      as versioned, needing libvendorbase.so.1, which lies
+#                                              in usr/lib/vendor, a folder etc/ld.so.conf.d/vendor.conf names
+#                                   vendor     usr/lib/vendor/libmipc.so -> libmipc.so.1 alone, that
+#                                              folder named as for needs
+#   make_links HOW                  the sysroot's links made absolute, as a staging root's often are:
+#                                   usr        those in usr/lib (the development links, the platform library's)
+#                                   all        every one, the loader's too
 #   make_compilers NAME KEEP FLAG...  $sdk/bin/NAME-gcc and NAME-g++, wrappers of
 #                                   Debian's, with no binutils beside them;
 #                                   KEEP "keep": they keep to the sysroot on
@@ -72,19 +81,58 @@ make_compilers() {
 # Built from the stand-in's source, against the sysroot, under the SONAME
 # and file names a vendor gives it.
 make_platform_library() {
-    local dir file flags
+    local dir=$sdk/sysroot/usr/lib file=libmipc.so.1.2.3 flags extra=()
     mapfile -t flags < <(keep_flags "$triple-g++" "$sdk/sysroot")
     case $1 in
-    versioned) dir=$sdk/sysroot/usr/lib file=libmipc.so.1.2.3 ;;
+    versioned) ;;
     runtime) dir=$sdk/sysroot/usr/lib/$triple file=libmipc.so.1 ;;
+    symbols)
+        file=libmipc.so.1.0.0
+        printf 'MIPC_1.0 { global: LIB_Set_IPC_int; local: *; };\n' >"$sdk/../mipc.map"
+        extra=("-Wl,--version-script=$sdk/../mipc.map")
+        ;;
+    needs | vendor)
+        # The vendor's folder, named as a Debian-style root names extra
+        # folders (its etc/ld.so.conf, which a root made of packages lacks,
+        # includes ld.so.conf.d/).
+        mkdir -p "$sdk/sysroot/usr/lib/vendor" "$sdk/sysroot/etc/ld.so.conf.d" &&
+            printf 'include /etc/ld.so.conf.d/*.conf\n' >"$sdk/sysroot/etc/ld.so.conf" &&
+            printf '# the vendor'"'"'s libraries\n/usr/lib/vendor\n' >"$sdk/sysroot/etc/ld.so.conf.d/vendor.conf" || return 1
+        if [ "$1" = vendor ]; then
+            dir=$sdk/sysroot/usr/lib/vendor file=libmipc.so.1
+        else
+            # The vendor's own base library, which the platform library
+            # calls when it is loaded.
+            printf 'extern "C" int vendor_base_ready(void) { return 1; }\n' >"$sdk/../vendorbase.cpp" &&
+                printf 'extern "C" int vendor_base_ready(void);\n__attribute__((constructor)) static void ready(void) { vendor_base_ready(); }\n' \
+                    >"$sdk/../uses-vendorbase.cpp" &&
+                "$triple-g++" "${flags[@]}" -shared -fPIC -O2 -Wl,-soname,libvendorbase.so.1 "$sdk/../vendorbase.cpp" \
+                    -o "$sdk/sysroot/usr/lib/vendor/libvendorbase.so.1" || return 1
+            extra=("$sdk/../uses-vendorbase.cpp" "-L$sdk/sysroot/usr/lib/vendor" -l:libvendorbase.so.1)
+        fi
+        ;;
     *) echo "unknown platform library '$1'" >&2 && return 1 ;;
     esac
     mkdir -p "$dir" &&
         "$triple-g++" "${flags[@]}" -shared -fPIC -O2 -fno-exceptions -fno-rtti -Wl,--as-needed \
-            -Wl,-soname,libmipc.so.1 -I"$repo/src" "$repo/stand-in/store.cpp" -o "$dir/$file" || return 1
-    if [ "$1" = versioned ]; then
-        ln -s libmipc.so.1.2.3 "$dir/libmipc.so.1" && ln -s libmipc.so.1 "$dir/libmipc.so"
-    fi
+            -Wl,-soname,libmipc.so.1 -I"$repo/src" "$repo/stand-in/store.cpp" "${extra[@]}" -o "$dir/$file" || return 1
+    [ "$file" = libmipc.so.1 ] || ln -s "$file" "$dir/libmipc.so.1" || return 1
+    [ "$1" = runtime ] || ln -s libmipc.so.1 "$dir/libmipc.so"
+}
+
+make_links() {
+    local top link target
+    case $1 in
+    usr) top=$sdk/sysroot/usr/lib ;;
+    all) top=$sdk/sysroot ;;
+    *) echo "unknown links '$1'" >&2 && return 1 ;;
+    esac
+    find "$top" -type l | while IFS= read -r link; do
+        target=$(readlink "$link")
+        [[ $target != /* ]] || continue
+        target=$(realpath -ms "$(dirname "$link")/$target")
+        ln -sfn "${target#"$sdk/sysroot"}" "$link" || exit 1
+    done
 }
 
 make_toolchain_file() {

@@ -82,6 +82,7 @@ make_fixture() {
             cat "$sdk/../library.log"
             return 1
         } ;;
+        links) make_links "$rest" || return 1 ;;
         compilers)
             IFS=: read -r compiler keep flags <<<"$rest"
             IFS=, read -ra flags <<<"$flags"

@@ -47,7 +47,6 @@ while [ $# -gt 1 ]; do
     shift
 done
 tool=$1
-reader=$(dirname "$0")/../../cmake/elf-facts.sh
 if [ -z "$facts_file" ] || [ ! -f "$facts_file" ]; then
     die "no target facts (--facts or MODEFLAG_TARGET_FACTS: '$facts_file')"
 fi
@@ -80,9 +79,11 @@ check() { # description, then a command that must succeed
 # facts FILE PREFIX: the ELF facts of FILE as variables PREFIX<key>.
 facts() {
     local key value
+    local facts
+    facts=$(elf_facts "$1")
     while IFS='=' read -r key value; do
         printf -v "$2$key" '%s' "$value"
-    done < <(bash "$reader" "$1")
+    done <<<"$facts"
 }
 at_most() { [ "$(printf '%s\n' "$1" "$2" | sort -V | tail -1)" = "$2" ]; }
 sorted() { printf '%s\n' $1 | sort | tr '\n' ' ' | sed 's/ $//'; }
@@ -169,7 +170,22 @@ check "interpreter ${target_loader:-none}, the target's loader (found: ${elf_int
     check "interpreter $target_loader_declared, the toolchain file's loader (found: ${elf_interpreter:-none})" \
         [ "$elf_interpreter" = "$target_loader_declared" ]
 check "DT_NEEDED exactly $(sorted "$needed_expected") (found: $elf_needed)" [ "$elf_needed" = "$(sorted "$needed_expected")" ]
-check "LIB_Set_IPC_int an undefined, unversioned import" grep -qx 'LIB_Set_IPC_int' <(tr ' ' '\n' <<<"$elf_imports")
+# A vendor's library may version its symbols: the tool then imports
+# LIB_Set_IPC_int at the version that library, the one linked
+# (target_mipc_library), defines it at, which the device's loader asks of it.
+defined_at=
+if [ -n "${target_mipc_library:-}" ]; then
+    facts "$target_mipc_library" mipc_
+    for export in $mipc_exports; do
+        case $export in
+        LIB_Set_IPC_int@@*) defined_at=${export#*@@} ;;
+        LIB_Set_IPC_int@*) [ -n "$defined_at" ] || defined_at=${export#*@} ;;
+        esac
+    done
+fi
+imported=$(tr ' ' '\n' <<<"$elf_imports" | grep -E '^LIB_Set_IPC_int(@|$)')
+check "LIB_Set_IPC_int an undefined import, unversioned or at the version the platform library defines it at, ${defined_at:-none} (found: ${imported:-none})" \
+    grep -qxE "LIB_Set_IPC_int${defined_at:+(@${defined_at//./\\.})?}" <<<"${imported:-none}"
 if [ -n "$stand_in" ]; then
     facts "$stand_in" stand_in_
     check "stand-in SONAME exactly libmipc.so (found: ${stand_in_soname:-none})" [ "$stand_in_soname" = libmipc.so ]
@@ -181,6 +197,10 @@ check "RELRO segment" [ "$elf_relro" = yes ]
 check "BIND_NOW" [ "$elf_bind_now" = yes ]
 check "non-executable stack (found: ${elf_stack:-no GNU_STACK})" [ "$elf_stack" = RW ]
 check "no text relocations" [ "$elf_textrel" = no ]
+# glibc's loader reads DT_GNU_HASH from 2.5 on, after GLIBC_2.4, the EABI
+# base the tool needs: older ones find its symbols by DT_HASH alone.
+check "DT_HASH beside DT_GNU_HASH, for the loaders before glibc 2.5 (found: ${elf_hash:-none})" \
+    [ "$elf_hash" = "DT_HASH DT_GNU_HASH" ]
 if [ "${target_comment_removed:-}" = yes ]; then
     check "no .comment section: the build removes the compiler's" [ "$elf_comment" = no ]
 fi

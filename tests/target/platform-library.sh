@@ -50,16 +50,25 @@ ctest=$(dirname "$cmake")/ctest
 cli_rows=$(grep -cvE '^[[:space:]]*(#|$)' "$source_dir/tests/cli/cases.tab")
 [ "$cli_rows" -gt 0 ] || fail "no rows in $source_dir/tests/cli/cases.tab"
 
-# This build, against the platform library in its own root, if any.
+# This build, against the platform library in its own root, if any: every
+# libmipc file the root holds, wherever, each read for its SONAME (a link
+# is its file's, read there, as the links of a root may be absolute).
 # shellcheck source=/dev/null
 . "$MODEFLAG_TARGET_FACTS"
-in_root=() # the SONAMEs of the platform libraries in the target's root (a file's name if it has none)
+# root_sonames ROOT: the SONAMEs of the platform libraries in ROOT (a file's
+# name if it has none), one a line.
+root_sonames() {
+    local file soname sonames=()
+    while IFS= read -r file; do
+        elf_facts "$file" soname >"$work/.soname"
+        soname=$(<"$work/.soname")
+        sonames+=("${soname:-$(basename "$file")}")
+    done < <(find "$1" -type f -name 'libmipc.so*' 2>/dev/null)
+    [ ${#sonames[@]} = 0 ] || printf '%s\n' "${sonames[@]}" | sort -u
+}
+in_root=()
 if [ -n "$target_sysroot" ] && [ "$target_sysroot" != / ]; then
-    while read -r file; do
-        soname=$(bash "$(dirname "$0")/elf-facts.sh" "$file" | sed -n 's/^soname=//p')
-        in_root+=("${soname:-$(basename "$file")}")
-    done < <(find "$target_sysroot/lib" "$target_sysroot/usr/lib" -maxdepth 2 -name 'libmipc.so*' 2>/dev/null)
-    [ ${#in_root[@]} = 0 ] || mapfile -t in_root < <(printf '%s\n' "${in_root[@]}" | sort -u)
+    mapfile -t in_root < <(root_sonames "$target_sysroot")
 fi
 if [ ${#in_root[@]} = 0 ]; then
     ok "this build: no platform library in the target's root (${target_sysroot:-none}); the tool needs $target_mipc_soname"
@@ -70,6 +79,12 @@ elif [[ " ${in_root[*]} " = *" $target_mipc_soname "* ]]; then
 else
     fail "this build: the tool needs $target_mipc_soname, but the target's root $target_sysroot holds the platform library as SONAME ${in_root[*]}: the device's loader would refuse the tool"
 fi
+# The check of that check: a reader that cannot run is a FAIL, not a root
+# with no platform library.
+mkdir "$work/moved"
+cp "$BASH" "$work/moved/libmipc.so.1"
+caught -m "the ELF reader" "the root's libraries read by a reader that is not where it was" \
+    eval 'elf_reader=$work/moved/elf-facts.sh; root_sonames "$work/moved"'
 
 # A find root that the build's toolchain file sets apart from the sysroot
 # (MODEFLAG_FIND_ROOT: CMAKE_FIND_ROOT_PATH), which a row cannot replace:
@@ -79,19 +94,35 @@ IFS=: read -ra find_roots <<<"${MODEFLAG_FIND_ROOT:-}"
 for find_root in ${find_roots[@]+"${find_roots[@]}"}; do
     [ -n "$target_root" ] && [[ $find_root/ = "$target_root"/* ]] && continue
     [ -n "$fixed_library" ] ||
-        fixed_library=$(find "$find_root/lib" "$find_root/usr/lib" -maxdepth 2 -name 'libmipc.so*' 2>/dev/null | head -n 1)
+        fixed_library=$(find "$find_root" -name 'libmipc.so*' 2>/dev/null | head -n 1)
 done
 
 # The target's root, with the vendor's files to be added to its usr/lib. A
 # copy, so that the linker, which resolves links, keeps to it; of hard links
 # where it can, for a vendor's root may be large. The build machine's own
-# root is mirrored with links down to usr/lib. A platform library the root
-# holds is left out: the row's are the only ones.
+# root is mirrored with links down to usr/lib, but for its C library and
+# loader, copied into a folder of the copy's own: configure follows a root's
+# links as its device does, inside the root, where a link back to this
+# machine's / would lead nowhere. A platform library the root holds is left
+# out: the row's are the only ones.
 copy_root() {
+    local entry multiarch name
     if [ "$target_root" = / ]; then
         mkdir -p "$1/usr/lib"
         for entry in /* /usr/* /usr/lib/*; do
             [ -e "$1$entry" ] || ln -s "$entry" "$1$entry"
+        done
+        multiarch=$("${compiler[@]}" -print-multiarch 2>/dev/null)
+        [ -n "$multiarch" ] && [ -d "/usr/lib/$multiarch" ] || multiarch=
+        if [ -n "$multiarch" ]; then
+            rm "$1/usr/lib/$multiarch" && mkdir "$1/usr/lib/$multiarch" || return 1
+            for entry in "/usr/lib/$multiarch"/*; do
+                ln -s "$entry" "$1$entry"
+            done
+        fi
+        for name in "$libc_soname" $(elf_facts "$(realpath "/usr/lib/$multiarch/$libc_soname")" needed); do
+            [ -e "/usr/lib/$multiarch/$name" ] || continue
+            rm -f "$1/usr/lib/$multiarch/$name" && cp -L "/usr/lib/$multiarch/$name" "$1/usr/lib/$multiarch/$name" || return 1
         done
     else
         mkdir -p "$1"
@@ -116,25 +147,27 @@ first_library_dir() {
     echo "$1/usr/lib"
 }
 
+# verdict_key TOOL DOUBLE_DIR STAND_IN FACTS QEMU_ROOT: what a row's verdict
+# rests on: its tool, its double's files, its stand-in ("": none), its
+# target's facts (the platform library among them) and the root its
+# programs run on.
+verdict_key() {
+    {
+        sha256sum <"$1"
+        (cd "$2" && find . -maxdepth 1 -name 'libmipc.so*' -printf '%f %l\n' -type f -exec sha256sum {} + | sort)
+        if [ -n "$3" ]; then sha256sum <"$3"; else echo "no stand-in"; fi
+        sha256sum <"$4"
+        printf 'qemu root %s\n' "$5"
+    } | sha256sum
+}
+
 # name | where the files are | the files, each a link to the next | SONAME
-# ("-": none) | how the build is given the library | DT_NEEDED besides the
-# C library, or "refused" at configure | what configure says (an ERE on its
-# output, whitespace runs made one space)
-variants=$(sed -E 's/[[:space:]]*\|[[:space:]]*/|/g; s/^[[:space:]]+//; s/[[:space:]]+$//' <<'VARIANTS'
-    soname          | sdk     | libmipc.so                                     | libmipc.so   | library  | libmipc.so   | linking the platform's libmipc\.so: [^ ]*/sdk/libmipc\.so \(SONAME libmipc\.so\)
-    versioned       | sdk     | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | library  | libmipc.so.1 | linking the platform's libmipc\.so: [^ ]*/sdk/libmipc\.so \(SONAME libmipc\.so\.1\)
-    no-soname       | sdk     | libmipc.so                                     | -            | library  | libmipc.so   | linking the platform's libmipc\.so: [^ ]*/sdk/libmipc\.so \(SONAME libmipc\.so\)
-    no-soname-file  | sdk     | libmipc.so.1                                   | -            | library  | refused      | MODEFLAG_MIPC_LIBRARY is [^ ]*/sdk/libmipc\.so\.1: it has no SONAME
-    in-sysroot      | sysroot | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | -        | libmipc.so.1 | found in the target's root: [^ ]*/vendor-sdk/sysroot/usr/lib/libmipc\.so \(SONAME libmipc\.so\.1\)
-    stand-in-forced | sysroot | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | stand-in | libmipc.so   | CMake Warning at [^ ]+ \(message\): modeflag: linking the stand-in libmipc\.so built from stand-in/ \(MODEFLAG_MIPC_STAND_IN is ON\)\. On the device the tool will need libmipc\.so
-    outside-root    | prefix  | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | -        | libmipc.so   | linking the stand-in libmipc\.so
-    runtime-only    | sysroot | libmipc.so.1                                   | libmipc.so.1 | -        | libmipc.so.1 | found in the target's root: [^ ]*/vendor-sdk/sysroot/usr/lib/libmipc\.so\.1 \(SONAME libmipc\.so\.1\)
-    named-over-root | sdk+root | libmipc.so                                    | -            | library  | libmipc.so   | linking the platform's libmipc\.so: [^ ]*/sdk/libmipc\.so \(SONAME libmipc\.so\)
-    other-abi       | sdk     | libmipc.so                                     | libmipc.so   | library  | refused      | MODEFLAG_MIPC_LIBRARY is [^ ]*/sdk/libmipc\.so: (not built for the hard-float ABI of the target|built for the hard-float ABI, the target's is soft-float)
-VARIANTS
-)
-declare -A passed_as # the rows whose tests passed, by what they built
-while IFS='|' read -r -u 3 name where files soname given expected says; do
+# ("-": none) | how the build is given the library ("-": found) | DT_NEEDED
+# besides the C library, or "refused" at configure | what configure says
+# (an ERE on its output, whitespace runs made one space)
+declare -A passed_as # the rows whose tests passed, by what their verdict rests on
+first_passed=()      # what the first of them rests on, for the check of the key
+while next_row -u 3 name where files soname given expected says; do
     row=$work/$name
     settings=()
     # The rows with a root of their own: a copy of the target's, in place of
@@ -183,7 +216,7 @@ while IFS='|' read -r -u 3 name where files soname given expected says; do
     case $given in
     library) settings+=("-DMODEFLAG_MIPC_LIBRARY=$dir/${names[0]}" -DMODEFLAG_MIPC_STAND_IN=OFF) ;;
     stand-in) settings+=(-DMODEFLAG_MIPC_LIBRARY= -DMODEFLAG_MIPC_STAND_IN=ON) ;;
-    -) settings+=(-DMODEFLAG_MIPC_LIBRARY= -DMODEFLAG_MIPC_STAND_IN=OFF) ;;
+    '') settings+=(-DMODEFLAG_MIPC_LIBRARY= -DMODEFLAG_MIPC_STAND_IN=OFF) given=found ;;
     esac
 
     mkdir -p "$dir"
@@ -192,7 +225,7 @@ while IFS='|' read -r -u 3 name where files soname given expected says; do
         ln -s "${names[i + 1]}" "$dir/${names[i]}"
     done
     soname_flag=()
-    [ "$soname" = - ] || soname_flag=("-Wl,-soname,$soname")
+    [ -z "$soname" ] || soname_flag=("-Wl,-soname,$soname")
     source=("$source_dir/stand-in/store.cpp")
     if [ "$name" = other-abi ]; then
         # The float ABI the target's loader refuses, on a library that needs
@@ -231,12 +264,12 @@ while IFS='|' read -r -u 3 name where files soname given expected says; do
     fi
     if [ "$expected" = refused ]; then
         if [ $configured = 0 ]; then
-            fail "$name ($files, SONAME $soname): configure accepted it"
+            fail "$name ($files, SONAME ${soname:-none}): configure accepted it"
         elif ! grep -qE -- "$says" <<<"$said"; then
             tail -n 20 "$row/configure.log"
-            fail "$name ($files, SONAME $soname): configure refused it without saying: $says"
+            fail "$name ($files, SONAME ${soname:-none}): configure refused it without saying: $says"
         else
-            ok "$name ($files, SONAME $soname): refused at configure: $(grep -oE -- "$says" <<<"$said")"
+            ok "$name ($files, SONAME ${soname:-none}): refused at configure: $(grep -oE -- "$says" <<<"$said")"
         fi
         continue
     fi
@@ -252,20 +285,23 @@ while IFS='|' read -r -u 3 name where files soname given expected says; do
         grep -E -A 8 'modeflag: linking|CMake Warning' "$row/configure.log"
         fail "$name: configure does not say: $says"
     fi
-    needed=$(bash "$(dirname "$0")/../../cmake/elf-facts.sh" "$build/modeflag" needed | tr ' ' '\n' | sort | tr '\n' ' ')
+    needed=$(elf_facts "$build/modeflag" needed | tr ' ' '\n' | sort | tr '\n' ' ')
     needed_expected=$(printf '%s\n' "$libc_soname" "$expected" | sort | tr '\n' ' ')
     if [ "$needed" = "$needed_expected" ]; then
-        ok "$name ($files, SONAME $soname, $where, given: $given): DT_NEEDED $needed"
+        ok "$name ($files, SONAME ${soname:-none}, $where, given: $given): DT_NEEDED $needed"
     else
-        fail "$name ($files, SONAME $soname, $where, given: $given): DT_NEEDED '$needed', expected '$needed_expected'"
+        fail "$name ($files, SONAME ${soname:-none}, $where, given: $given): DT_NEEDED '$needed', expected '$needed_expected'"
     fi
 
-    # The rows build only a few distinct tools: one whose files are byte for
-    # byte those of a row that passed has nothing new to run.
-    built=$(sha256sum <"$build/modeflag" && cd "$build/tests/cli/double" &&
-        find . -maxdepth 1 -name 'libmipc.so*' -printf '%f %l\n' -type f -exec sha256sum {} + | sort)
-    if [ -n "${passed_as[$built]+set}" ]; then
-        ok "$name: contract.binary and all $cli_rows cli cases: its tool and double are, byte for byte, those of row ${passed_as[$built]}, which passed them"
+    # A row whose tool, double, stand-in, facts and qemu root are those of a
+    # row that passed has nothing new to run.
+    stand_in=
+    [ ! -f "$build/stand-in/libmipc.so" ] || stand_in=$build/stand-in/libmipc.so
+    qemu_root=$(sed -n 's/^MODEFLAG_TARGET_ROOT:[A-Z]*=//p' "$build/CMakeCache.txt")
+    inputs=("$build/modeflag" "$build/tests/cli/double" "$stand_in" "$build/target-facts.sh" "$qemu_root")
+    key=$(verdict_key "${inputs[@]}")
+    if [ -n "${passed_as[$key]+set}" ]; then
+        ok "$name: contract.binary and all $cli_rows cli cases: its tool, double, stand-in, facts and qemu root are those of row ${passed_as[$key]}, which passed them"
         continue
     fi
     (cd "$build" && "$ctest" -R '^(contract\.binary$|cli\.)' -j 4 --output-on-failure) >"$row/ctest.log" 2>&1
@@ -274,11 +310,60 @@ while IFS='|' read -r -u 3 name where files soname given expected says; do
     contract_passed=$(grep -cE 'Test +#[0-9]+: contract\.binary [. ]*Passed' "$row/ctest.log")
     if [[ $summary == "100% tests passed"* ]] && [ "$cli_passed" -ge "$cli_rows" ] && [ "$contract_passed" = 1 ]; then
         ok "$name: contract.binary and all $cli_rows cli cases against the double: $summary"
-        passed_as[$built]=$name
+        passed_as[$key]=$name
+        if [ ${#first_passed[@]} = 0 ]; then
+            first_passed=("${inputs[@]}") first_row=$name
+        fi
     else
         grep -E 'FAIL|loaded|^[-+]|Failed|Not Run' "$row/ctest.log" | head -n 20
         fail "$name: contract.binary passed $contract_passed time(s), cli tests passed $cli_passed, of rows $cli_rows: ${summary:-no test ran}"
     fi
-done 3<<<"$variants"
+done 3< <(rows - 7 <<'VARIANTS'
+    soname          | sdk     | libmipc.so                                     | libmipc.so   | library  | libmipc.so   | linking the platform's libmipc\.so: [^ ]*/sdk/libmipc\.so \(SONAME libmipc\.so\)
+    versioned       | sdk     | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | library  | libmipc.so.1 | linking the platform's libmipc\.so: [^ ]*/sdk/libmipc\.so \(SONAME libmipc\.so\.1\)
+    no-soname       | sdk     | libmipc.so                                     | -            | library  | libmipc.so   | linking the platform's libmipc\.so: [^ ]*/sdk/libmipc\.so \(SONAME libmipc\.so\)
+    no-soname-file  | sdk     | libmipc.so.1                                   | -            | library  | refused      | MODEFLAG_MIPC_LIBRARY is [^ ]*/sdk/libmipc\.so\.1: it has no SONAME
+    in-sysroot      | sysroot | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | -        | libmipc.so.1 | found in the target's root: [^ ]*/vendor-sdk/sysroot/usr/lib/libmipc\.so \(SONAME libmipc\.so\.1\)
+    stand-in-forced | sysroot | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | stand-in | libmipc.so   | CMake Warning at [^ ]+ \(message\): modeflag: linking the stand-in libmipc\.so built from stand-in/ \(MODEFLAG_MIPC_STAND_IN is ON\)\. On the device the tool will need libmipc\.so
+    outside-root    | prefix  | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | -        | libmipc.so   | linking the stand-in libmipc\.so
+    runtime-only    | sysroot | libmipc.so.1                                   | libmipc.so.1 | -        | libmipc.so.1 | found in the target's root: [^ ]*/vendor-sdk/sysroot/usr/lib/libmipc\.so\.1 \(SONAME libmipc\.so\.1\)
+    named-over-root | sdk+root | libmipc.so                                    | -            | library  | libmipc.so   | linking the platform's libmipc\.so: [^ ]*/sdk/libmipc\.so \(SONAME libmipc\.so\)
+    other-abi       | sdk     | libmipc.so                                     | libmipc.so   | library  | refused      | MODEFLAG_MIPC_LIBRARY is [^ ]*/sdk/libmipc\.so: [a-z ]*built for the hard-float ABI
+VARIANTS
+)
+
+# The check of the key: a fault in any part a verdict rests on gives
+# another key, which no row passed with, so that the row's tests run.
+if [ ${#first_passed[@]} = 5 ]; then
+    key=$(verdict_key "${first_passed[@]}")
+    [ -n "${passed_as[$key]+set}" ] || fail "the key of row ${first_row}'s verdict is not the one it passed with"
+    faults=$work/key-faults
+    mkdir -p "$faults"
+    for part in 0 1 2 3 4; do
+        faulty=("${first_passed[@]}")
+        case $part in
+        0) what="the tool" && cp "${faulty[0]}" "$faults/tool" && echo >>"$faults/tool" && faulty[0]=$faults/tool ;;
+        1) what="the double" && cp -a "${faulty[1]}" "$faults/double" &&
+            file=$(find "$faults/double" -maxdepth 1 -type f -name 'libmipc.so*' | head -n 1) && echo >>"$file" &&
+            faulty[1]=$faults/double ;;
+        2) what="the stand-in"
+            if [ -n "${faulty[2]}" ]; then
+                cp "${faulty[2]}" "$faults/stand-in" && echo >>"$faults/stand-in"
+            else
+                cp "${faulty[0]}" "$faults/stand-in" # one where there was none
+            fi
+            faulty[2]=$faults/stand-in ;;
+        3) what="the row's facts" && cp "${faulty[3]}" "$faults/facts" && echo "target_loader='/lib/elsewhere'" >>"$faults/facts" &&
+            faulty[3]=$faults/facts ;;
+        4) what="the row's qemu root" && faulty[4]=${faulty[4]}/elsewhere ;;
+        esac
+        key=$(verdict_key "${faulty[@]}")
+        if [ -n "${passed_as[$key]+set}" ]; then
+            fail "not caught: $what with a fault: the verdict of row ${passed_as[$key]} would be taken for it"
+        else
+            ok "caught: $what with a fault: no row passed with its key, so its tests would run"
+        fi
+    done
+fi
 
 finish

@@ -8,9 +8,16 @@
 # this build's, in a folder of its own whose path holds a blank, and so is
 # the build folder.
 #
+# Each build is configured with this build's settings (the integrator's
+# compiler, flags and linker flags), then with the row's.
+#
 # usage: sysroot.sh CMAKE SOURCE_DIR TOOLCHAIN_FILE SYSROOT CXX_COMPILER -- OPTION...
 # OPTION: what keeps this build's compiler to SYSROOT, which the SDK's
 # wrapped compiler is given for the copy.
+#   MODEFLAG_NESTED_CACHE (environment)  this build's settings, for cmake -C
+#   MODEFLAG_CXX_FLAGS, MODEFLAG_EXE_LINKER_FLAGS (environment)  its
+#     CMAKE_CXX_FLAGS, which a row that sets its own adds to, and its
+#     CMAKE_EXE_LINKER_FLAGS, which each row's link must hold
 
 set -u
 . "$(dirname "$0")/../lib.sh"
@@ -30,18 +37,26 @@ object=CMakeFiles/modeflag_tool.dir/src/modeflag.cpp.o
 # (with the environment's CXXFLAGS, as a build system hands them over, and
 # its CXX, the compiler with flags, if the row gives one).
 unset CXX
+integrator=(-C "${MODEFLAG_NESTED_CACHE:?MODEFLAG_NESTED_CACHE unset}")
+cxx_flags=${MODEFLAG_CXX_FLAGS:-} linker_flags=${MODEFLAG_EXE_LINKER_FLAGS:-}
 build() {
-    local name=$1 floor compiler_setting=(-DCMAKE_CXX_COMPILER="$compiler")
+    local name=$1 floor word line compiler_setting=(-DCMAKE_CXX_COMPILER="$compiler")
     shift
-    [ -z "${CXX:-}" ] || compiler_setting=()
-    "$cmake" -S "$source_dir" -B "$work/build $name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    # CXX, where a row gives it, is the compiler: CMake takes it only where
+    # none is set.
+    [ -z "${CXX:-}" ] || compiler_setting=(-UCMAKE_CXX_COMPILER -UCMAKE_CXX_COMPILER_ARG1)
+    "$cmake" -S "$source_dir" -B "$work/build $name" -G Ninja "${integrator[@]}" -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_TESTING=OFF -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_SYSROOT="$sysroot" ${compiler_setting[@]+"${compiler_setting[@]}"} "$@" >"$work/$name.log" 2>&1 &&
+        -DCMAKE_SYSROOT="$sysroot" "${compiler_setting[@]}" "$@" >"$work/$name.log" 2>&1 &&
         "$cmake" --build "$work/build $name" --target modeflag_tool >>"$work/$name.log" 2>&1 || {
         quote <"$work/$name.log"
         fail "$name: the build failed"
         return 1
     }
+    line=$(cd "$work/build $name" && ninja -t commands modeflag | tail -n 1)
+    for word in $linker_flags; do
+        [[ " $line " = *" $word "* ]] || fail "$name: the integrator's linker flag $word is not on the link line: $line"
+    done
     floor=$(bash "$(dirname "$0")/../../cmake/elf-facts.sh" "$work/build $name/modeflag" glibc_required)
     if [ "$target_libc_versions" != yes ]; then
         ok "$name: built (no GLIBC floor: the target's $target_libc versions no symbols)"
@@ -89,12 +104,26 @@ integrator_flags() { # NAME
     grep -q -- ' -mfloat-abi=' <<<"$line" || fail "$1: the ABI flag is not on the compile line: $line"
     headers_kept "$1"
 }
-build cxx-flags -DCMAKE_CXX_FLAGS=-mcpu=cortex-a9 && integrator_flags cxx-flags
-CXXFLAGS=-mcpu=cortex-a9 build cxxflags && integrator_flags cxxflags
+
+# With a build system's map of the sources for the macros alone (a Yocto
+# recipe's), which leaves the project's maps of the debug information.
+map=/usr/src/debug/modeflag/1.0.0
+if build cxx-flags -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS=$cxx_flags -mcpu=cortex-a9 '-fmacro-prefix-map=$source_dir=$map'"; then
+    integrator_flags cxx-flags
+    named=$(strings -a "$work/build cxx-flags/modeflag" | grep -F -e "$source_dir" -e "$work/build cxx-flags")
+    if [ -z "$named" ]; then
+        ok "cxx-flags: with a map for the macros alone, the debug information names neither the source's folder nor the build's"
+    else
+        fail "cxx-flags: a map for the macros alone took the project's maps from the debug information: it names $named"
+    fi
+fi
+CXXFLAGS="$cxx_flags -mcpu=cortex-a9" build cxxflags -UCMAKE_CXX_FLAGS && integrator_flags cxxflags
 
 # The compiler given as CXX with a flag of its own, as the docs give it:
 # the flag takes effect, and takes the place of the default of its kind.
-if CXX="\"$compiler\" -mfpu=neon-vfpv4" build cxx-env; then
+# (Its flags alone: an FPU among the integrator's would come after it.)
+if CXX="\"$compiler\" -mfpu=neon-vfpv4" build cxx-env -DCMAKE_CXX_FLAGS=; then
     line=$(compile_line cxx-env)
     if [ "$(grep -oE -- ' -mfpu=[^ ]+' <<<"$line" | tail -n 1)" = " -mfpu=neon-vfpv4" ]; then
         ok "cxx-env: CXX's -mfpu=neon-vfpv4 is the compile line's FPU"
@@ -106,8 +135,7 @@ fi
 
 # A build system's own path map (Yocto's for its debug packages) wins over
 # the project's.
-map=/usr/src/debug/modeflag/1.0.0
-if build path-map -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS='-fdebug-prefix-map=$source_dir=$map'"; then
+if build path-map -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS=$cxx_flags '-fdebug-prefix-map=$source_dir=$map'"; then
     if strings -a "$work/build path-map/modeflag" | grep -q "^$map"; then
         ok "path-map: the debug information names the sources under $map"
     else
