@@ -26,6 +26,8 @@
 #   by its configuration as a configure-time skip is (the build's own
 #   toolchain file fixes its root, say): "skipped: WHY", and the test goes
 #   on; its verdict and MODEFLAG_NO_SKIPS are not touched.
+# - file_uri PATH: PATH as a file:// URI, its blanks as %20, for a tool
+#   that splits its lines at blanks (apt's sources).
 # - die WHY: a fault of the test itself (a fixture that cannot be made):
 #   a FAIL line and status 1 at once, also from a subshell or a $(...).
 #
@@ -139,6 +141,10 @@ die() {
 }
 trap 'died=yes; exit 1' USR1
 quote() { sed 's/^/  | /'; }
+file_uri() {
+    local path=${1//%/%25}
+    echo "file://${path// /%20}"
+}
 finish() {
     _row_said
     [ -z "$row_table" ] || fail "$row_table: the table ended after $row_count of its $row_total rows"
