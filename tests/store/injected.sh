@@ -28,8 +28,8 @@ write() { # name | fault | store | made at | result | item afterwards ("old": th
         made=$(grep -F '(INJECTED)' "$work/trace")
     else
         # Under an emulator the guest's loader preloads it, not the host's.
-        preload=(LD_PRELOAD="$faults")
-        [ ${#emulator[@]} = 0 ] || preload=(QEMU_SET_ENV=LD_PRELOAD="$faults")
+        preload=(LD_PRELOAD=$faults_preload)
+        [ ${#emulator[@]} = 0 ] || preload=(QEMU_SET_ENV=LD_PRELOAD=$faults_preload)
         MIPC_STORE_DIR=$store MODEFLAG_FAULT=$fault MODEFLAG_FAULT_NOTE=$work/note \
             ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
             env "${preload[@]}" "${emulator[@]}" "$caller" 1 </dev/null >"$work/out" 2>"$work/err"
