@@ -61,10 +61,10 @@ add_test(pass-one "true")
 add_test(pass-two "true")
 add_test(fail-one "sh" "-c" "echo the output of the failing test; exit 1")
 add_test(skip-one "sh" "$root/tests/skip.sh" "a reason")
-add_test(lib-skip "bash" "-c" ". $root/tests/lib.sh; skip 'a run-time reason'; finish")
-add_test(meet "sh" "-c" "[ \$(ls $work/met.* | wc -l) -ge 2 ] || { echo 'FAIL: no other suite ran meanwhile'; exit 1; }")
-add_test(after-armhf "sh" "-c" "[ -e $work/ended.armhf ] || { echo 'FAIL: before the armhf suite ended'; exit 1; }")
-add_test(after-armel "sh" "-c" "[ -e $work/ended.armel ] || { echo 'FAIL: before the armel suite ended'; exit 1; }")
+add_test(lib-skip "bash" "-c" ". '$root/tests/lib.sh'; skip 'a run-time reason'; finish")
+add_test(meet "sh" "-c" "[ \$(ls '$work'/met.* | wc -l) -ge 2 ] || { echo 'FAIL: no other suite ran meanwhile'; exit 1; }")
+add_test(after-armhf "sh" "-c" "[ -e '$work/ended.armhf' ] || { echo 'FAIL: before the armhf suite ended'; exit 1; }")
+add_test(after-armel "sh" "-c" "[ -e '$work/ended.armel' ] || { echo 'FAIL: before the armel suite ended'; exit 1; }")
 set_tests_properties(skip-one lib-skip meet after-armhf after-armel PROPERTIES SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "(^|\n)FAIL: ")
 EOF
 
@@ -105,7 +105,7 @@ status) tests 'pass-one|pass-two' && exit 1 ;;
 meet)
     touch "$work/met.\$name"
     for ((i = 0; i < 200; i++)); do
-        [ \$(ls $work/met.* | wc -l) -ge 2 ] && break
+        [ \$(ls "$work"/met.* | wc -l) -ge 2 ] && break
         sleep 0.1
     done
     tests 'pass-one|pass-two|meet' ;;
