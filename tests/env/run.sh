@@ -125,7 +125,7 @@ seen_from_here() {
 # run_environment NAME: everything of one environment; its last line is its verdict.
 run_environment() {
     local name=$1 dir=$out/$1 why setting umask= noexec= path= sysroot= home= clone inside
-    local setup=: wrapper=() script run preset groups log summary total=0 failed=0 skipped=0 problem=
+    local setup=: wrapper=() script run preset groups log status summary total=0 failed=0 skipped=0 problem=
     local -a counts
     remove "$dir"
     mkdir -p "$dir"
@@ -220,6 +220,7 @@ run_environment() {
         log=$dir/run-$i.log
         ${wrapper[@]+"${wrapper[@]}"} bash -c "cd $(printf %q "$inside") && ${umask:+umask $umask && }$script" \
             </dev/null 2>&1 | seen_from_here >"$log"
+        status=${PIPESTATUS[0]}
         summary=$(summary_of "$log")
         if [ -z "$summary" ]; then
             grep -v '^\[[0-9]*/[0-9]*\] ' "$log" | tail -n 30
@@ -229,6 +230,8 @@ run_environment() {
         cat "$log"
         read -ra counts <<<"$summary"
         total=$((total + counts[0])) failed=$((failed + counts[1])) skipped=$((skipped + counts[2]))
+        [ "$status" = 0 ] || [ "${counts[1]}" != 0 ] ||
+            problem="run $i ($run) ended with status $status, with no failed test (see $log)"
     done
     if [ -n "$problem" ]; then
         echo "environment $name: not built: $problem"

@@ -329,6 +329,7 @@ done < <(rows - 9 <<'ROWS'
     env-failed   | env        | env=plain:in-env,other:other in-env=pass other=fail | no | - | - | 1 | modeflag: 4 passed, 1 failed, 0 skipped | suite env: 4 of 5 passed; environment other: 2 of 3 passed, 1 failed; fail-one failed in env:; {q}the output of the failing test
     env-broken   | env        | env=plain:in-env,other:other in-env=pass other=broken | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | environment other: not built: run 1 (other) did not get to its tests (see {root}/build/env/other/run-1.log); suites that did not get to their tests: env other
     env-alone-failed | -      | env=plain:in-env,other:other in-env=pass other=fail | no | run=tests/env/run.sh | - | 1 | - | environment other: 2 of 3 passed, 1 failed
+    env-alone-status | -      | env=plain:in-env,other:other in-env=pass other=status | no | run=tests/env/run.sh | - | 1 | - | environment other: not built: run 1 (other) ended with status 1, with no failed test (see {root}/build/env/other/run-1.log)
     env-alone-user | -        | env=plain:in-env in-env=pass | no | run=tests/env/run.sh STUB_UID=1000 | - | 77 | - | environment plain: skipped: it is made as root (its user, its mounts), and this run is not root's
 ROWS
 )
