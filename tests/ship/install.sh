@@ -109,8 +109,9 @@ prefix() {
         }
         top=$view$work/prefix/top
         as_user=(setpriv --reuid=nobody --regid="$(id -gn nobody)" --clear-groups)
-        in_root=(unshare -m bash -c 'while [ "$1" != -- ]; do mount --rbind "$1" "$2" || exit 1; shift 2; done
-            shift; exec chroot "$@"' bind "${binds[@]}" -- "$view")
+        # (A folder that has gone meanwhile, another's in /tmp, is not needed.)
+        in_root=(unshare -m bash -c 'while [ "$1" != -- ]; do mount --rbind "$1" "$2" || [ ! -e "$1" ] || exit 1
+            shift 2; done; shift; exec chroot "$@"' bind "${binds[@]}" -- "$view")
     fi
     mkdir -p "$top/parent"
     [ -z "${as_user[*]}" ] || chown nobody: "$top" "$top/parent"
