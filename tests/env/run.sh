@@ -95,10 +95,13 @@ make_folders() {
 }
 
 # clone DEST: a clone of this checkout, with what it has not committed yet.
+# The checkout may be another user's (root runs the tests of a user's
+# clone), which git would refuse to read without being told it is safe.
 clone() {
-    git clone -q --no-hardlinks "$repo" "$1" &&
-        git -C "$repo" diff --binary HEAD | git -C "$1" apply --binary --allow-empty &&
-        git -C "$repo" ls-files -z -o --exclude-standard |
+    local safe=(-c "safe.directory=*")
+    git "${safe[@]}" clone -q --no-local --upload-pack="git -c 'safe.directory=*' upload-pack" "$repo" "$1" &&
+        git "${safe[@]}" -C "$repo" diff --binary HEAD | git -C "$1" apply --binary --allow-empty &&
+        git "${safe[@]}" -C "$repo" ls-files -z -o --exclude-standard |
         tar -C "$repo" --null -T - -cf - | tar -C "$1" --no-same-owner --no-same-permissions -xf -
 }
 
