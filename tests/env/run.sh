@@ -200,10 +200,13 @@ run_environment() {
         wrapper=(env PATH="$path")
     fi
     if [ -n "$noexec" ]; then
-        setup+=' && mount -t tmpfs -o noexec,nosuid,nodev,mode=1777 tmpfs /tmp'
-        wrapper=(env TMPDIR=/tmp ${wrapper[@]+"${wrapper[@]}"})
+        # In the environment's folder, not over /tmp, which may hold the checkout.
+        mkdir -m 1777 "$dir/tmp"
+        setup+=' && mount -t tmpfs -o noexec,nosuid,nodev,mode=1777 tmpfs "$1"'
+        wrapper=(env TMPDIR="$dir/tmp" ${wrapper[@]+"${wrapper[@]}"})
     fi
-    [ "$setup" = : ] || wrapper=(unshare -m bash -c "$setup"' && exec "$@"' "$home" ${wrapper[@]+"${wrapper[@]}"})
+    [ "$setup" = : ] ||
+        wrapper=(unshare -m bash -c "$setup"' && shift && exec "$@"' "$home" "$dir/tmp" ${wrapper[@]+"${wrapper[@]}"})
 
     local i=0
     for run in ${runs_of[$name]}; do

@@ -55,7 +55,7 @@ while IFS='|' read -r command package; do
 done <<<"$needs"
 # git: a clone is an empty folder (the env suite's environments clone
 # the tree); unshare fails with STUB_UNSHARE=fails, else does nothing.
-printf '#!/bin/sh\n[ "$1" = clone ] || exit 0\nfor last; do :; done\nmkdir -p "$last"\n' >"$bin/git"
+printf '#!/bin/sh\ncase " $* " in *" clone "*) ;; *) exit 0 ;; esac\nfor last; do :; done\nmkdir -p "$last"\n' >"$bin/git"
 printf '#!/bin/sh\n[ "${STUB_UNSHARE:-}" != fails ]\n' >"$bin/unshare"
 stubs=$(ls "$bin")
 
