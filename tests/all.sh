@@ -8,6 +8,9 @@
 #                  fetched once like the target roots), configured, built and
 #                  tested plainly, with no presets
 #   sdk            the integrators' SDK shapes (tests/sdk/run.sh)
+#   env            the host suite (and some of armhf's) where a newcomer
+#                  runs it: a private home, a user's PATH, a noexec /tmp,
+#                  umask 077, a path with a blank (tests/env/run.sh)
 #   boot           the package booted on Debian systems under qemu-system-arm
 #
 # usage: all.sh [--install]
@@ -96,8 +99,7 @@ sanitize         | sanitize   | 7 | -                  | -        | -           
 cmake-3.18-host  | cmake-3.18 | 8 | -                  | -        | -            | -     | old_cmake_suite
 cmake-3.18-armhf | cmake-3.18 | 9 | -                  | -        | -            | -     | old_cmake_suite
 sdk              | sdk        | 2 | -                  | -        | -            | shape | driver_suite
-# (the suite of environments, once tests/env/run.sh is there:)
-# env            | env        | 2 | -                  | -        | -            | environment | driver_suite
+env              | env        | 2 | -                  | -        | -            | environment | driver_suite
 boot             | boot       | 1 | ${boot_targets[*]} | can_boot | boot_systems | -     | boot_suite
 EOF
 )

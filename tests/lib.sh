@@ -17,6 +17,7 @@
 #   It lies in MODEFLAG_TEST_WORK (the build's Testing/work, set by
 #   modeflag_driver_test), where the build's own programs may run, and only
 #   when that is unset, run by hand, in TMPDIR.
+# - PATH: the caller's, with the sbin folders after it.
 # - finish: the verdict, last: 1 if anything failed, else 77 (skipped) if
 #   anything was skipped, else 0.
 # - verdict_of STATUS: the verdict, last, of a run of this driver that it
@@ -27,6 +28,8 @@
 #   on; its verdict and MODEFLAG_NO_SKIPS are not touched.
 # - elf_facts FILE [KEY]: the one ELF reader's facts of FILE; one it cannot
 #   read stops the driver (die).
+# - file_uri PATH: PATH as a file:// URI, its blanks as %20, for a tool
+#   that splits its lines at blanks (apt's sources).
 # - die WHY: a fault of the test itself (a fixture that cannot be made):
 #   a FAIL line and status 1 at once, also from a subshell or a $(...).
 #
@@ -42,6 +45,14 @@
 # every need is installed), a skip is a failure.
 
 failures=0 skips=0 verdicts=0
+# Debian keeps some of the tools the tests use (chroot, mkfs.ext4, debugfs,
+# ldconfig) in the sbin folders, which a user's PATH lacks: every driver
+# finds them, however it was started.
+for sbin in /usr/local/sbin /usr/sbin /sbin; do
+    [[ :$PATH: = *:$sbin:* ]] || PATH=$PATH:$sbin
+done
+export PATH
+unset sbin
 work_root=${MODEFLAG_TEST_WORK:-${TMPDIR:-/tmp}}
 mkdir -p "$work_root" 2>/dev/null
 work=$(mktemp -d "$work_root/modeflag-${0##*/}.XXXXXX") || {
@@ -84,7 +95,9 @@ driver_exit() {
         echo "FAIL: the driver ended before its verdict (finish)" >&"$driver_stdout"
         status=1
     fi
-    chmod -R u+rwx "$work" 2>/dev/null
+    # Its folders only: a file may be a hard link of another's (a target
+    # root copied with cp -al), whose modes are not this test's to change.
+    find "$work" -type d ! -perm -u=rwx -exec chmod u+rwx {} + 2>/dev/null
     rm -rf "$work"
     exit "$status"
 }
@@ -134,6 +147,10 @@ die() {
 }
 trap 'died=yes; exit 1' USR1
 quote() { sed 's/^/  | /'; }
+file_uri() {
+    local path=${1//%/%25}
+    echo "file://${path// /%20}"
+}
 finish() {
     _row_said
     [ -z "$row_table" ] || fail "$row_table: the table ended after $row_count of its $row_total rows"

@@ -32,6 +32,9 @@ for package in musl musl-dev linux-libc-dev; do
     echo "/* $package */" >"$tree/usr/include/$package.h"
     printf '%s\n' "Package: $package" "Version: 1.0" "Architecture: armhf" \
         "Maintainer: Nobody <nobody@invalid>" "Description: $package, one file" >"$tree/DEBIAN/control"
+    # A package's modes are its own, not the umask's (dpkg-deb refuses a
+    # control folder that others cannot read).
+    chmod -R u=rwX,go=rX "$tree"
     dpkg-deb --root-owner-group -b "$tree" "$mirror/pool/${package}_1.0_armhf.deb" >/dev/null ||
         die "$case: cannot make the mirror's $package package"
 done
@@ -60,9 +63,12 @@ for dist in $suite $suite-updates; do
 done
 
 if [ "$case" = foreign-key ]; then
-    export GNUPGHOME=$work/gnupg
-    mkdir -m 0700 "$GNUPGHOME"
-    trap 'gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$work"' EXIT # and lib.sh's removal
+    # The agent's sockets lie in GNUPGHOME, and a socket's path may be no
+    # longer than 107 bytes, which the work folder's may be (a build deep
+    # in a tree): a short one of its own, in /tmp.
+    GNUPGHOME=$(mktemp -d /tmp/modeflag-gnupg.XXXXXX) || die "$case: cannot make a folder in /tmp for gpg"
+    export GNUPGHOME
+    trap 'status=$?; gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$GNUPGHOME"; driver_exit $status' EXIT
     signed=true
     gpg -q --batch --passphrase '' --quick-gen-key 'Throwaway <throwaway@invalid>' ed25519 sign never 2>/dev/null ||
         signed=false
@@ -73,6 +79,8 @@ if [ "$case" = foreign-key ]; then
     done
     $signed || die "$case: cannot sign the mirror with a throwaway key"
 fi
+# The mirror's modes too are its own, whatever the umask.
+chmod -R u=rwX,go=rX "$mirror"
 
 maker_used=$maker
 if [ "$case" = sound-mirror ]; then
@@ -85,7 +93,7 @@ if [ "$case" = sound-mirror ]; then
         die "$case: no signed-by=\$keyring in $maker to take out; this check must learn how the maker asks apt for the signature"
 fi
 cache=$work/cache
-MODEFLAG_DEBIAN_MIRROR=file://$mirror bash "$maker_used" $suite $set "$cache" >"$work/out" 2>"$work/err"
+MODEFLAG_DEBIAN_MIRROR=$(file_uri "$mirror") bash "$maker_used" $suite $set "$cache" >"$work/out" 2>"$work/err"
 status=$?
 
 if [ "$case" = sound-mirror ]; then

@@ -26,7 +26,7 @@ cache=$work/cache
 partials() { find "$cache" -mindepth 1 -maxdepth 1 -name '*.partial.*' 2>/dev/null | sort; }
 # maker_run: a run of the maker against an archive that is not there; it
 # fails at once, after its sweep of the cache.
-maker_run() { MODEFLAG_DEBIAN_MIRROR=file://$work/no-archive bash "$maker" bookworm musl-armhf "$cache" 2>&1; }
+maker_run() { MODEFLAG_DEBIAN_MIRROR=$(file_uri "$work/no-archive") bash "$maker" bookworm musl-armhf "$cache" 2>&1; }
 
 case $case in
 killed-fetch)
@@ -34,7 +34,7 @@ killed-fetch)
     # until it is killed.
     mkdir -p "$work/stuck/dists/bookworm"
     mkfifo "$work/stuck/dists/bookworm/InRelease"
-    MODEFLAG_DEBIAN_MIRROR=file://$work/stuck setsid bash "$maker" bookworm musl-armhf "$cache" \
+    MODEFLAG_DEBIAN_MIRROR=$(file_uri "$work/stuck") setsid bash "$maker" bookworm musl-armhf "$cache" \
         >"$work/stuck.log" 2>&1 &
     fetch=$!
     for _ in $(seq 100); do

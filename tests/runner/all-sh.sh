@@ -19,10 +19,10 @@
 all_sh=$1 real_ctest=$2
 tests=$(cd "$(dirname "$all_sh")" && pwd)
 root=$work/root bin=$work/bin
-mkdir -p "$root/tests/boot" "$root/tests/sdk" "$root/cmake" "$bin" "$work/tests" "$work/old-cmake/usr/bin" \
+mkdir -p "$root/tests/boot" "$root/tests/sdk" "$root/tests/env" "$root/cmake" "$bin" "$work/tests" "$work/old-cmake/usr/bin" \
     "$work/old-cmake/usr/lib/x86_64-linux-gnu" || die "cannot make the stub tree in $work"
 cp "$all_sh" "$root/tests/all.sh" && cp "$tests/lib.sh" "$tests/skip.sh" "$tests/requirements.tab" "$root/tests/" &&
-    cp "$tests/sdk/run.sh" "$root/tests/sdk/" &&
+    cp "$tests/sdk/run.sh" "$root/tests/sdk/" && cp "$tests/env/run.sh" "$root/tests/env/" &&
     cp "$tests/../cmake/targets.sh" "$tests/../cmake/targets.tab" "$tests/../cmake/rows.sh" "$root/cmake/" ||
     die "cannot copy all.sh and what it reads"
 # Every stub shape is made of no fixture's parts.
@@ -30,7 +30,7 @@ cp "$all_sh" "$root/tests/all.sh" && cp "$tests/lib.sh" "$tests/skip.sh" "$tests
 
 # The tools all.sh and the stubs use, as this machine has them.
 for tool in bash sh env sed grep awk tr mkdir cat head tail rm cp mv nproc sort dirname basename true mktemp \
-    chmod ls wc cut sleep touch readlink; do
+    chmod ls wc cut sleep touch readlink find tar rmdir; do
     path=$(type -P "$tool") || die "no $tool here"
     ln -s "$path" "$bin/$tool"
 done
@@ -53,6 +53,10 @@ while IFS='|' read -r command package; do
         printf '#!/bin/sh\nexit 0\n' >"$bin/${command%% *}"
     fi
 done <<<"$needs"
+# git: a clone is an empty folder (the env suite's environments clone
+# the tree); unshare fails with STUB_UNSHARE=fails, else does nothing.
+printf '#!/bin/sh\ncase " $* " in *" clone "*) ;; *) exit 0 ;; esac\nfor last; do :; done\nmkdir -p "$last"\n' >"$bin/git"
+printf '#!/bin/sh\n[ "${STUB_UNSHARE:-}" != fails ]\n' >"$bin/unshare"
 stubs=$(ls "$bin")
 
 # The recorded tests, as a build folder's ctest reads them.
@@ -61,10 +65,10 @@ add_test(pass-one "true")
 add_test(pass-two "true")
 add_test(fail-one "sh" "-c" "echo the output of the failing test; exit 1")
 add_test(skip-one "sh" "$root/tests/skip.sh" "a reason")
-add_test(lib-skip "bash" "-c" ". $root/tests/lib.sh; skip 'a run-time reason'; finish")
-add_test(meet "sh" "-c" "[ \$(ls $work/met.* | wc -l) -ge 2 ] || { echo 'FAIL: no other suite ran meanwhile'; exit 1; }")
-add_test(after-armhf "sh" "-c" "[ -e $work/ended.armhf ] || { echo 'FAIL: before the armhf suite ended'; exit 1; }")
-add_test(after-armel "sh" "-c" "[ -e $work/ended.armel ] || { echo 'FAIL: before the armel suite ended'; exit 1; }")
+add_test(lib-skip "bash" "-c" ". '$root/tests/lib.sh'; skip 'a run-time reason'; finish")
+add_test(meet "sh" "-c" "[ \$(ls '$work'/met.* | wc -l) -ge 2 ] || { echo 'FAIL: no other suite ran meanwhile'; exit 1; }")
+add_test(after-armhf "sh" "-c" "[ -e '$work/ended.armhf' ] || { echo 'FAIL: before the armhf suite ended'; exit 1; }")
+add_test(after-armel "sh" "-c" "[ -e '$work/ended.armel' ] || { echo 'FAIL: before the armel suite ended'; exit 1; }")
 set_tests_properties(skip-one lib-skip meet after-armhf after-armel PROPERTIES SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "(^|\n)FAIL: ")
 EOF
 
@@ -105,7 +109,7 @@ status) tests 'pass-one|pass-two' && exit 1 ;;
 meet)
     touch "$work/met.\$name"
     for ((i = 0; i < 200; i++)); do
-        [ \$(ls $work/met.* | wc -l) -ge 2 ] && break
+        [ \$(ls "$work"/met.* | wc -l) -ge 2 ] && break
         sleep 0.1
     done
     tests 'pass-one|pass-two|meet' ;;
@@ -189,7 +193,8 @@ find "$bin" "$work/old-cmake/usr/bin" -type f -exec chmod +x {} +
 
 # name | MODEFLAG_PRESETS ("-": unset) | what each suite does (sdk=SHAPE:KIND,...: the SDK shapes, a row
 # of tests/sdk/shapes.tab each; KIND skipped: its root cannot be made, stops: configure stops as the
-# shape expects, stops-other: it stops saying something else) | can boot | environment and all.sh's
+# shape expects, stops-other: it stops saying something else; env=NAME:PRESET[:SETTING],...: the
+# environments, root's, each running the suite PRESET of the row) | can boot | environment and all.sh's
 # arguments (run=SCRIPT: that script of the tree runs, not all.sh) | commands left out | exit status |
 # summary ("-": none) | lines shown or run too (";" between; "in the report: LINE": a line of the report
 # after the last "==="; "!TEXT": no line holds TEXT; {q}: the indent of quoted output; {nproc}: this
@@ -198,6 +203,7 @@ while next_row name presets behaviour can_boot environment left_out status summa
     rm -rf "$root/build" "$work/record" "$work/can-boot" "$work"/met.* "$work"/ended.*
     : >"$work/behaviour"
     echo "# shape | roots | fixture | expect | configure" >"$root/tests/sdk/shapes.tab"
+    echo "# environment | user | clone | settings | runs" >"$root/tests/env/environments.tab"
     for word in $behaviour; do
         case $word in
         sdk=*)
@@ -208,6 +214,12 @@ while next_row name presets behaviour can_boot environment left_out status summa
                 stops*) echo "${shape%%:*} | - | - | stops a recorded stop | -" ;;
                 *) echo "${shape%%:*} | - | - | pass | -" ;;
                 esac >>"$root/tests/sdk/shapes.tab"
+            done
+            ;;
+        env=*)
+            for item in $(tr ',' ' ' <<<"${word#env=}"); do
+                IFS=: read -r env_name env_run env_setting <<<"$item"
+                echo "$env_name | root | $env_name | ${env_setting:--} | $env_run" >>"$root/tests/env/environments.tab"
             done
             ;;
         *) echo "$word" >>"$work/behaviour" ;;
@@ -235,7 +247,8 @@ while next_row name presets behaviour can_boot environment left_out status summa
         esac
     done
     (cd "$root" && env -u CI -u MODEFLAG_PRESETS -u MODEFLAG_ROOT_CACHE -u MODEFLAG_JOBS -u MODEFLAG_NO_SKIPS \
-        -u MODEFLAG_SDK_CORES -u MODEFLAG_SDK_SHAPES -u CTEST_PARALLEL_LEVEL PATH="$bin" \
+        -u MODEFLAG_SDK_CORES -u MODEFLAG_SDK_SHAPES -u MODEFLAG_ENV_CORES -u MODEFLAG_ENVIRONMENTS \
+        -u CTEST_PARALLEL_LEVEL PATH="$bin" \
         ${settings[@]+"${settings[@]}"} bash "$script" ${arguments[@]+"${arguments[@]}"}) >"$work/out" 2>&1 </dev/null
     actual_status=$?
     {
@@ -273,12 +286,12 @@ done < <(rows - 9 <<'ROWS'
     not-built    | host armhf | host=broken armhf=pass | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suite host: not built (see build/logs/host.log); suites that did not get to their tests: host; {q}src/modeflag.cpp:1:1: error: a recorded compile error
     no-tests     | host armhf | host=none armhf=pass | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suite host: not built: a test run found no tests (see build/logs/host.log)
     status       | host       | host=status          | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suites whose command failed with no failed test: host
-    default-list | -          | host=pass armhf=pass armel=pass musl=pass sanitize=pass cmake-3.18-host=pass cmake-3.18-armhf=pass sdk=vendor:pass | no | - | - | 0 | modeflag: 16 passed, 0 failed, 0 skipped | suites run: sdk armhf armel musl host sanitize cmake-3.18-host cmake-3.18-armhf; suite musl: 2 of 2 passed; suite sdk: 2 of 2 passed; suite boot: skipped: qemu-system-arm is missing (a stub)
+    default-list | -          | host=pass armhf=pass armel=pass musl=pass sanitize=pass cmake-3.18-host=pass cmake-3.18-armhf=pass sdk=vendor:pass env=plain:in-env in-env=pass | no | - | - | 0 | modeflag: 18 passed, 0 failed, 0 skipped | suites run: env sdk armhf armel musl host sanitize cmake-3.18-host cmake-3.18-armhf; suite musl: 2 of 2 passed; suite sdk: 2 of 2 passed; suite env: 2 of 2 passed; suite boot: skipped: qemu-system-arm is missing (a stub)
     old-cmake    | cmake-3.18 | cmake-3.18-host=pass cmake-3.18-armhf=fail | no | MODEFLAG_ROOT_CACHE=/nonexistent/roots MODEFLAG_JOBS=3 | - | 1 | modeflag: 4 passed, 1 failed, 0 skipped | fetched: bullseye cmake /nonexistent/roots; old configure: -S . -B build/cmake-3.18-armhf -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-armhf.cmake -DMODEFLAG_ROOT_CACHE=/nonexistent/roots; old build: --build build/cmake-3.18-host -j 3; old ctest: --output-on-failure -j 3
     jobs         | host       | host=pass            | no | MODEFLAG_JOBS=3 MODEFLAG_ROOT_CACHE=/nonexistent/roots | - | 0 | modeflag: 2 passed, 0 failed, 0 skipped | configure: --preset host --fresh -DMODEFLAG_ROOT_CACHE=/nonexistent/roots; build: --build --preset host -j 3; ctest: --preset host -j 3
     jobs-default | host       | host=pass            | no | - | - | 0 | modeflag: 2 passed, 0 failed, 0 skipped | build: --build --preset host -j {nproc}; ctest: --preset host -j {nproc}
     side-by-side | host armhf | host=meet armhf=meet | no | MODEFLAG_JOBS=2 | - | 0 | modeflag: 6 passed, 0 failed, 0 skipped | suite host: 3 of 3 passed
-    unknown      | host nosuch | host=pass           | no | - | - | 1 | - | MODEFLAG_PRESETS names no suite: nosuch; the suites are: host armhf armel musl sanitize cmake-3.18 sdk boot; suites run:
+    unknown      | host nosuch | host=pass           | no | - | - | 1 | - | MODEFLAG_PRESETS names no suite: nosuch; the suites are: host armhf armel musl sanitize cmake-3.18 sdk env boot; suites run:
     unknown-glob | *          | host=pass            | no | - | - | 1 | - | MODEFLAG_PRESETS names no suite: *; suites run:
     user-missing | host       | host=pass            | no | STUB_UID=1000 | lintian | 1 | - | missing packages: lintian; suites run:
     root-installs | host      | host=pass            | no | STUB_UID=0 | lintian | 0 | modeflag: 2 passed, 0 failed, 0 skipped | installing with apt-get: lintian; apt-get install -y -qq --no-install-recommends lintian
@@ -311,6 +324,13 @@ done < <(rows - 9 <<'ROWS'
     sdk-alone-failed | -      | sdk=vendor:pass,clang-lld:fail | no | run=tests/sdk/run.sh | - | 1 | - | shape clang-lld: 2 of 3 passed, 1 failed
     sdk-alone-broken | -      | sdk=vendor:pass,clang-lld:broken | no | run=tests/sdk/run.sh | - | 1 | - | shape clang-lld: not built: the build failed (see {root}/build/sdk/clang-lld/build.log)
     sdk-alone-skipped | -     | sdk=vendor:pass,musl:skipped | no | run=tests/sdk/run.sh | - | 77 | - | shape vendor: 2 of 2 passed
+    env-environments | env    | env=plain:in-env,mounted:other:tmp=noexec in-env=pass other=pass | no | STUB_UNSHARE=fails MODEFLAG_JOBS=4 | - | 0 | modeflag: 2 passed, 0 failed, 1 skipped | ctest: --preset in-env -j 2; suites run: env; suite env: 2 of 2 passed; environment plain: 2 of 2 passed; environment mounted: skipped: it needs a mount namespace (unshare -m), which this machine does not give
+    env-ci       | env        | env=plain:in-env,mounted:other:tmp=noexec in-env=pass other=pass | no | STUB_UNSHARE=fails CI=true | - | 1 | modeflag: 2 passed, 0 failed, 1 skipped | skipped, where in CI each must run: env mounted
+    env-failed   | env        | env=plain:in-env,other:other in-env=pass other=fail | no | - | - | 1 | modeflag: 4 passed, 1 failed, 0 skipped | suite env: 4 of 5 passed; environment other: 2 of 3 passed, 1 failed; fail-one failed in env:; {q}the output of the failing test
+    env-broken   | env        | env=plain:in-env,other:other in-env=pass other=broken | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | environment other: not built: run 1 (other) did not get to its tests (see {root}/build/env/other/run-1.log); suites that did not get to their tests: env other
+    env-alone-failed | -      | env=plain:in-env,other:other in-env=pass other=fail | no | run=tests/env/run.sh | - | 1 | - | environment other: 2 of 3 passed, 1 failed
+    env-alone-status | -      | env=plain:in-env,other:other in-env=pass other=status | no | run=tests/env/run.sh | - | 1 | - | environment other: not built: run 1 (other) ended with status 1, with no failed test (see {root}/build/env/other/run-1.log)
+    env-alone-user | -        | env=plain:in-env in-env=pass | no | run=tests/env/run.sh STUB_UID=1000 | - | 77 | - | environment plain: skipped: it is made as root (its user, its mounts), and this run is not root's
 ROWS
 )
 

@@ -18,8 +18,11 @@
 set -u
 lib_sh=$1 skip_sh=$2 driver_test=${3:-} ctest=${4:-}
 failures=0
-work=$(mktemp -d "${TMPDIR:-/tmp}/modeflag-lib-sh.XXXXXX") || {
-    echo "FAIL: cannot make a work folder in ${TMPDIR:-/tmp}"
+# Where lib.sh makes its drivers' (the stubs it makes must run there).
+work_root=${MODEFLAG_TEST_WORK:-${TMPDIR:-/tmp}}
+mkdir -p "$work_root" 2>/dev/null
+work=$(mktemp -d "$work_root/modeflag-lib-sh.XXXXXX") || {
+    echo "FAIL: cannot make a work folder in $work_root"
     exit 1
 }
 trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
@@ -132,6 +135,7 @@ done <<'ROWS'
     needs-root     | MODEFLAG_TEST_REQUIRES=root PATH=@root | 0 | ok: reached | ok reached; finish
     needs-root-user | MODEFLAG_TEST_REQUIRES=root PATH=@user | 77 | skipped: it needs root && !ok: reached | ok reached; finish
     needs-two      | MODEFLAG_TEST_REQUIRES=strace+root PATH=@user | 77 | skipped: it needs root && !ok: reached | ok reached; finish
+    sbin-path      | PATH=@user | 0 | ok: the sbin folders after the caller's PATH | case :$PATH: in :*/path-user:/usr/local/sbin:/usr/sbin:/sbin:) ok "the sbin folders after the caller's PATH" ;; esac; finish
     skip-row       | MODEFLAG_NO_SKIPS=1 | 0 | skipped: a row elsewhere && ok: after it | skip_row "a row elsewhere"; ok "after it"; finish
     skip-row-fail  | -  | 1  | skipped: a row elsewhere && FAIL: another | skip_row "a row elsewhere"; fail another; finish
     skip-sh        | -  | 77 | skipped: no such target here      | exec sh "$SKIP_SH" "no such target here"

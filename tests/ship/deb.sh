@@ -42,7 +42,10 @@ bash "$here/check-rootfs.sh" "$work/root" "$arch" usr/bin/modeflag usr/share/man
 if ! command -v lintian >/dev/null; then
     fail "lintian is not installed (Debian package lintian)"
 else
-    lintian --pedantic --display-info --display-experimental "$deb" 2>/dev/null >"$work/lintian"
+    # lintian unpacks the package in TMPDIR, and cannot open what it
+    # unpacked on a path with a letter outside ASCII (as the work folder's
+    # may be): /tmp, where it runs nothing it unpacked.
+    TMPDIR=/tmp lintian --pedantic --display-info --display-experimental "$deb" 2>/dev/null >"$work/lintian"
     sed 's/^/lintian: /' "$work/lintian"
     if grep -q '^[EW]: ' "$work/lintian"; then
         fail "lintian reports errors or warnings"

@@ -7,10 +7,11 @@
 #   prefix  --prefix PARENT/usr without DESTDIR, by a user who owns PARENT
 #           (mode 0750) and the folder above it (0311: to be entered, not
 #           listed), which the install did not make: both keep their
-#           modes. As root, the user is nobody, with root's right to read and
-#           write files (the build folder's) but not to change the modes of
-#           folders it does not own: / and the folders above stay as they
-#           are whatever the install does.
+#           modes. As root, the user is nobody, in a root of its own that
+#           shows it what it must reach, however private the checkout is,
+#           and in which it cannot change the modes of folders it does not
+#           own: / and the folders above stay as they are whatever the
+#           install does.
 #
 # usage: install.sh CMAKE BUILD_DIR ARCH
 
@@ -47,39 +48,88 @@ staged() {
     bash "$here/check-rootfs.sh" "$work/rootfs" "$arch" || fail "staged: check-rootfs.sh"
 }
 
+# nobody_root VIEW: VIEW, the root that nobody installs in, as root makes
+# it: the machine's folders are bound in as they are, but the folders on
+# the way to the source, the build, CMake's own and this test's work folder
+# are folders of mode 0755 of VIEW's own, whatever the modes of theirs (a
+# checkout in a private home), and the source and build folders are copies
+# that nobody owns, of modes u=rwX,go=rX (the install writes its manifest
+# there; under umask 077 theirs are 0700). Sets binds, pairs FOLDER
+# FOLDER_IN_VIEW for a mount namespace to bind.
+nobody_root() {
+    local view=$1 path folder
+    local -A on_way copied
+    source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+    [ -d "$source_dir" ] || return 1
+    copied[$source_dir]=1 copied[$build]=1
+    for path in "$source_dir" "$build" "$(dirname "$(dirname "$cmake")")" "$work/prefix"; do
+        folder=$path
+        while folder=$(dirname "$folder") && [ "$folder" != / ]; do
+            on_way[$folder]=1
+        done
+    done
+    binds=()
+    place() { # FOLDER: its entries in VIEW
+        local entry
+        for entry in "${1%/}"/* "${1%/}"/.[!.]*; do
+            if [ ! -e "$entry" ] && [ ! -L "$entry" ] || [ -n "${copied[$entry]-}" ] || [ "$entry" = "$view" ]; then
+                continue
+            elif [ -n "${on_way[$entry]-}" ] && [ ! -L "$entry" ]; then
+                mkdir -m 0755 "$view$entry" && place "$entry"
+            elif [ -L "$entry" ]; then
+                cp -P "$entry" "$view$entry"
+            elif [ -d "$entry" ]; then
+                mkdir "$view$entry" && binds+=("$entry" "$view$entry")
+            fi || return 1
+        done
+    }
+    mkdir -m 0755 "$view" && place / || return 1
+    (
+        umask 022
+        mkdir -p "$view$source_dir" "$view$build" &&
+            tar -C "$source_dir" --exclude=./.git --exclude=./build --exclude="./${build#"$source_dir"/}" -cf - . |
+            tar -C "$view$source_dir" -xf - &&
+            tar -C "$build" --exclude=./Testing -cf - . | tar -C "$view$build" -xf - &&
+            chown -R nobody: "$view$source_dir" "$view$build" &&
+            chmod -R u=rwX,go=rX "$view$source_dir" "$view$build" &&
+            mkdir -p "$view$work/prefix"
+    )
+}
+
 prefix() {
-    local top=$work/prefix/top as_user=()
-    mkdir -p "$top/parent"
+    local top=$work/prefix/top as_user=() in_root=() view=$work/nobody-root binds
     if [ "$(id -u)" = 0 ]; then
-        chmod 0755 "$work" "$work/prefix"
-        chown nobody: "$top" "$top/parent"
-        as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --inh-caps=+dac_override
-            --ambient-caps=+dac_override)
+        unshare -m true 2>/dev/null || {
+            skip "prefix: as root, the install is nobody's, in a root of its own, which needs a mount namespace (unshare -m)"
+            return
+        }
+        nobody_root "$view" || {
+            fail "prefix: the root that nobody installs in could not be made in $view"
+            return
+        }
+        top=$view$work/prefix/top
+        as_user=(setpriv --reuid=nobody --regid="$(id -gn nobody)" --clear-groups)
+        # (A folder that has gone meanwhile, another's in /tmp, is not needed.)
+        in_root=(unshare -m bash -c 'while [ "$1" != -- ]; do mount --rbind "$1" "$2" || [ ! -e "$1" ] || exit 1
+            shift 2; done; shift; exec chroot "$@"' bind "${binds[@]}" -- "$view")
     fi
+    mkdir -p "$top/parent"
+    [ -z "${as_user[*]}" ] || chown nobody: "$top" "$top/parent"
     chmod 0750 "$top/parent"
     chmod 0311 "$top"
-    local install_cmake=$cmake in_namespace=()
-    if [ "$(id -u)" = 0 ] && ! "${as_user[@]}" test -x "$cmake"; then
-        # A CMake kept where nobody cannot reach it (a root's home): the
-        # same CMake, its whole tree seen at a folder of this test's.
-        mkdir "$work/cmake-tree"
-        install_cmake=$work/cmake-tree/${cmake#"$(dirname "$(dirname "$(dirname "$cmake")")")"/}
-        in_namespace=(unshare -m sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' bind
-            "$(dirname "$(dirname "$(dirname "$cmake")")")" "$work/cmake-tree")
-    fi
-    (umask 077 && env -u DESTDIR ${in_namespace[@]+"${in_namespace[@]}"} "${as_user[@]}" "$install_cmake" \
-        --install "$build" --prefix "$top/parent/usr" >"$work/prefix.log" 2>&1) || {
+    (umask 077 && ${in_root[@]+"${in_root[@]}"} ${as_user[@]+"${as_user[@]}"} env -u DESTDIR -u TMPDIR "$cmake" \
+        --install "$build" --prefix "$work/prefix/top/parent/usr" >"$work/prefix.log" 2>&1) || {
         quote <"$work/prefix.log"
         fail "prefix: the install failed"
         return
     }
     ok "prefix: installed${as_user[*]:+ as nobody}"
     local modes
-    modes=$(stat -c '%a %n' "$top" "$top/parent" | sed "s|$work/prefix/||")
-    if [ "$modes" = "$(printf '311 top\n750 top/parent')" ]; then
+    modes="$(stat -c %a "$top") $(stat -c %a "$top/parent")"
+    if [ "$modes" = "311 750" ]; then
         ok "prefix: the folders above the prefix keep their modes (top 0311, top/parent 0750)"
     else
-        fail "prefix: the install changed the modes of folders it did not make: $(tr '\n' ' ' <<<"$modes")"
+        fail "prefix: the install changed the modes of folders it did not make: top $modes (top, top/parent)"
     fi
     chmod 0755 "$top"
     bash "$here/check-rootfs.sh" "$top/parent" "$arch" || fail "prefix: check-rootfs.sh"

@@ -4,7 +4,8 @@
 #
 #   GROUP.sh TOOL CALLER STAND_IN_DIR FAULTS [EMULATOR...]
 #
-# FAULTS is the faults library (faults.cpp), preloaded by the injected group.
+# FAULTS is the faults library (faults.cpp), preloaded by the injected and
+# stale groups as $faults_preload.
 #
 # - table FUNCTION FIELDS: the group's cases, a table of rows of FIELDS
 #   fields on stdin (cmake/rows.sh). FUNCTION is called with the fields of
@@ -30,7 +31,14 @@ emulator=("$@")
 item=13.1.2.-1
 temp_name_pattern="\\.13\\.1\\.2\\.-1\\.[0-9]+\\.[0-9a-f]{16}"
 
-export LD_LIBRARY_PATH=$stand_in_dir
+# The faults library is preloaded by a name of its own, found on
+# LD_LIBRARY_PATH: LD_PRELOAD is a list that the loader splits at blanks
+# (and QEMU_SET_ENV one split at commas), and the library's path may hold
+# either.
+mkdir "$work/preload" && ln -s "$faults" "$work/preload/libmodeflag-faults.so" ||
+    die "cannot link the faults library into $work/preload"
+faults_preload=libmodeflag-faults.so
+export LD_LIBRARY_PATH=$stand_in_dir:$work/preload
 unset MIPC_STORE_DIR
 export XDG_RUNTIME_DIR=$work/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"

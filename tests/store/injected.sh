@@ -12,6 +12,13 @@ set -u
 . "$(dirname "$0")/../lib.sh"
 . "$(dirname "$0")/harness.sh"
 
+# strace_shown TEXT: TEXT as strace shows it, each byte outside printable
+# ASCII an octal escape (a work folder's path may hold them).
+strace_shown() {
+    printf %s "$1" | od -An -v -tu1 | tr -s ' ' '\n' |
+        awk 'NF { if ($1 >= 32 && $1 < 127) printf "%c", $1; else printf "\\%03o", $1 }'
+}
+
 write() { # name | fault | store | made at | result | item afterwards ("old": the 0 it held; "-": none)
     local name=$1 fault=$2 state=$3 made_at=$4 result=$5 value=$6 store=$work/$1/store made preload where
     local actual expected_bytes actual_bytes left
@@ -28,17 +35,17 @@ write() { # name | fault | store | made at | result | item afterwards ("old": th
         made=$(grep -F '(INJECTED)' "$work/trace")
     else
         # Under an emulator the guest's loader preloads it, not the host's.
-        preload=(LD_PRELOAD="$faults")
-        [ ${#emulator[@]} = 0 ] || preload=(QEMU_SET_ENV=LD_PRELOAD="$faults")
+        preload=(LD_PRELOAD=$faults_preload)
+        [ ${#emulator[@]} = 0 ] || preload=(QEMU_SET_ENV=LD_PRELOAD=$faults_preload)
         MIPC_STORE_DIR=$store MODEFLAG_FAULT=$fault MODEFLAG_FAULT_NOTE=$work/note \
             ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
             env "${preload[@]}" "${emulator[@]}" "$caller" 1 </dev/null >"$work/out" 2>"$work/err"
         made=$([ -e "$work/note" ] && echo "$fault")
     fi
     case $made_at in
-    temp) where=$(cd "$store" && pwd -P)/.$item. ;;
-    folder) where=$(cd "$store" && pwd -P)'>)' ;;
-    parent) where=$(cd "$work/$name" && pwd -P)'>)' ;;
+    temp) where=$(strace_shown "$(cd "$store" && pwd -P)/.$item.") ;;
+    folder) where=$(strace_shown "$(cd "$store" && pwd -P)>)") ;;
+    parent) where=$(strace_shown "$(cd "$work/$name" && pwd -P)>)") ;;
     *) where= ;;
     esac
     if [ -z "$made" ] || ! grep -qF "$where" <<<"$made"; then

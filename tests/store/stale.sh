@@ -17,9 +17,9 @@ write() { # name | where the first writer is killed (strace -e inject=) | the PI
     writer=(env)
     if [ "$pool" != ready ]; then
         # Under an emulator the guest's loader preloads it, not the host's.
-        writer=(env MODEFLAG_FAULT=no-random MODEFLAG_FAULT_NOTE="$work/note.$name" LD_PRELOAD="$faults")
+        writer=(env MODEFLAG_FAULT=no-random MODEFLAG_FAULT_NOTE="$work/note.$name" LD_PRELOAD=$faults_preload)
         [ ${#emulator[@]} = 0 ] || writer=(env MODEFLAG_FAULT=no-random MODEFLAG_FAULT_NOTE="$work/note.$name"
-            QEMU_SET_ENV=LD_PRELOAD="$faults")
+            QEMU_SET_ENV=LD_PRELOAD=$faults_preload)
     fi
     writer+=(ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 ${emulator[@]+"${emulator[@]}"} "$tool" s)
     strace -f -qq -o /dev/null -e trace="${killed_at%%:*}" -e inject="$killed_at" \

@@ -125,10 +125,16 @@ copy_root() {
             rm -f "$1/usr/lib/$multiarch/$name" && cp -L "/usr/lib/$multiarch/$name" "$1/usr/lib/$multiarch/$name" || return 1
         done
     else
+        # The copy's folders keep the modes of the root's, which may have no
+        # write bit (an SDK installed read-only): they get the owner's,
+        # before anything in them is changed. Its files are left as they are:
+        # hard links share their modes with the root's.
         mkdir -p "$1"
         cp -al "$target_root/." "$1" 2>/dev/null || {
-            rm -rf "$1" && mkdir -p "$1" && cp -a "$target_root/." "$1"
-        } && mkdir -p "$1/usr/lib" && find "$1" -name 'libmipc.so*' -delete
+            find "$1" -type d ! -perm -u=rwx -exec chmod u+rwx {} + &&
+                rm -rf "$1" && mkdir -p "$1" && cp -a "$target_root/." "$1"
+        } && find "$1" -type d ! -perm -u=rwx -exec chmod u+rwx {} + &&
+            mkdir -p "$1/usr/lib" && find "$1" -name 'libmipc.so*' -delete
     fi
 }
 # A folder of the copy that the compiler's own -L options name first (its

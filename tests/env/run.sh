@@ -1,0 +1,282 @@
+#!/bin/bash
+# The suite env: the tests as a newcomer runs them on a machine of their
+# own, in the environments of tests/env/environments.tab. Each environment
+# gets a clone of this checkout (its uncommitted changes included) in
+# build/env/NAME, made there as the environment says (a private folder, a
+# user's home, a path with a blank, a umask), and runs what the table says
+# in it: a preset's configure, build and ctest (of the test groups the
+# environment bears on), or the README's quick forms. Environments run side
+# by side; the jobs follow the core count (MODEFLAG_ENV_CORES, else
+# MODEFLAG_JOBS, which tests/all.sh sets, else nproc).
+#
+# usage: bash tests/env/run.sh     MODEFLAG_ENVIRONMENTS="umask-077 ..." picks environments
+#
+# What it prints, environment by environment in the table's order
+# (tests/all.sh reads it):
+#   - ctest's own output of each run, with its summary line
+#     "NN% tests passed, N tests failed out of N" (its "Test project" line
+#     names the build folder as this machine sees it, also where the run
+#     saw it at /home);
+#   - then one line:  "environment NAME: N of N passed" (", N skipped",
+#     ", N failed"), or "environment NAME: skipped: REASON" (this machine
+#     cannot make it: not root, no mount namespaces, no user nobody), or
+#     "environment NAME: not built: REASON".
+# Exit status: 0 when every environment passed, 1 when anything failed or
+# was not built, 77 when nothing failed but an environment was skipped.
+#
+# The user who is not root is nobody, with /home/nobody a home of its own:
+# a mount namespace of the run's shows build/env/NAME/home as /home, so the
+# machine's users and homes are not touched. A user's run gets a clean
+# environment (HOME, USER, LOGNAME, LANG and the table's PATH), and so no
+# CI setting: a test that needs root skips there, with its reason.
+
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+out=$repo/build/env
+cores=${MODEFLAG_ENV_CORES:-${MODEFLAG_JOBS:-$(nproc)}}
+. "$repo/cmake/rows.sh"
+. "$repo/cmake/targets.sh"
+
+environments=()
+declare -A user_of clone_of settings_of runs_of
+while next_row name user clone settings runs; do
+    if [ -n "${MODEFLAG_ENVIRONMENTS:-}" ] && [[ " $MODEFLAG_ENVIRONMENTS " != *" $name "* ]]; then
+        continue
+    fi
+    environments+=("$name")
+    user_of[$name]=$user clone_of[$name]=$clone settings_of[$name]=$settings runs_of[$name]=$runs
+done < <(rows "$here/environments.tab" 5)
+for name in ${MODEFLAG_ENVIRONMENTS:-}; do
+    [ -n "${user_of[$name]+set}" ] || {
+        echo "environment $name: not built: no such environment in tests/env/environments.tab"
+        exit 1
+    }
+done
+
+# remove FOLDER: a folder of an earlier run, whatever modes it was left with.
+remove() {
+    [ -e "$1" ] || return 0
+    find "$1" -type d ! -perm -u=rwx -exec chmod u+rwx {} + 2>/dev/null
+    rm -rf "$1"
+}
+
+# why_not NAME: why this machine cannot make the environment, if it cannot.
+why_not() {
+    local name=$1 settings=" ${settings_of[$1]} "
+    if [ "$(id -u)" != 0 ]; then
+        echo "it is made as root (its user, its mounts), and this run is not root's"
+    elif { [ "${user_of[$name]}" = nobody ] || [[ $settings = *" tmp=noexec "* ]]; } && ! unshare -m true 2>/dev/null; then
+        echo "it needs a mount namespace (unshare -m), which this machine does not give"
+    elif [ "${user_of[$name]}" = nobody ] && ! id nobody >/dev/null 2>&1; then
+        echo "this machine has no user nobody"
+    elif [ "${user_of[$name]}" = nobody ] && [ ! -d /home ]; then
+        echo "this machine has no /home to show the user's home at"
+    else
+        return 1
+    fi
+}
+
+# make_folders BASE PATH: the folders of PATH (NAME or NAME:MODE, "/" between) under
+# BASE; prints the whole path.
+make_folders() {
+    local path=$1 part folder mode parts
+    IFS=/ read -ra parts <<<"$2"
+    for part in "${parts[@]}"; do
+        folder=$part mode=
+        if [[ $part =~ ^(.*):([0-7]{3,4})$ ]]; then
+            folder=${BASH_REMATCH[1]} mode=${BASH_REMATCH[2]}
+        fi
+        path=$path/$folder
+        mkdir -p "$path" || return 1
+        [ -z "$mode" ] || chmod "$mode" "$path" || return 1
+    done
+    echo "$path"
+}
+
+# clone DEST: a clone of this checkout, with what it has not committed yet.
+# The checkout may be another user's (root runs the tests of a user's
+# clone), which git would refuse to read without being told it is safe.
+clone() {
+    local safe=(-c "safe.directory=*")
+    git "${safe[@]}" clone -q --no-local --upload-pack="git -c 'safe.directory=*' upload-pack" "$repo" "$1" &&
+        git "${safe[@]}" -C "$repo" diff --binary HEAD | git -C "$1" apply --binary --allow-empty &&
+        git "${safe[@]}" -C "$repo" ls-files -z -o --exclude-standard |
+        tar -C "$repo" --null -T - -cf - | tar -C "$1" --no-same-owner --no-same-permissions -xf -
+}
+
+# summary_of LOG: "TOTAL FAILED SKIPPED" of the ctest runs in LOG, nothing
+# if ctest did not run.
+summary_of() {
+    local summaries
+    summaries=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$1") || return 0
+    awk '{ total += $NF; failed += $4 } END { printf "%d %d", total, failed }' <<<"$summaries"
+    echo " $(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$1")"
+}
+
+# seen_from_here: a user's run's output, with the build folders that ctest
+# names under /home named as this machine sees them (tests/all.sh reads
+# each failed test's output there).
+seen_from_here() {
+    if [ -n "$home" ]; then
+        awk -v home="$home" 'index($0, "Test project /home/") == 1 { $0 = "Test project " home substr($0, 19) } { print }'
+    else
+        cat
+    fi
+}
+
+# run_environment NAME: everything of one environment; its last line is its verdict.
+run_environment() {
+    local name=$1 dir=$out/$1 why setting umask= noexec= path= sysroot= home= clone inside
+    local setup=: wrapper=() script run preset groups log status summary total=0 failed=0 skipped=0 problem=
+    local -a counts
+    remove "$dir"
+    mkdir -p "$dir"
+    if why=$(why_not "$name"); then
+        echo "environment $name: skipped: $why"
+        return
+    fi
+    for setting in ${settings_of[$name]}; do
+        case $setting in
+        umask=*) umask=${setting#umask=} ;;
+        tmp=noexec) noexec=yes ;;
+        path=*) path=${setting#path=} ;;
+        sysroot=read-only) sysroot=yes ;;
+        *) echo "environment $name: not built: unknown setting '$setting' in tests/env/environments.tab" && return ;;
+        esac
+    done
+
+    # The clone, made where and as the environment says.
+    clone=${clone_of[$name]}
+    if [ "${user_of[$name]}" = nobody ]; then
+        [[ $clone = "~/"* ]] || {
+            echo "environment $name: not built: a user's clone lies in its home (~/...), not at $clone"
+            return
+        }
+        home=$dir/home
+        mkdir -m 0755 "$home" && mkdir -m 0700 "$home/nobody" &&
+            clone=$(make_folders "$home/nobody" "${clone#"~/"}") && inside=/home/nobody${clone#"$home/nobody"}
+    else
+        clone=$(make_folders "$dir" "$clone") && inside=$clone
+    fi || {
+        echo "environment $name: not built: its folders could not be made in $dir"
+        return
+    }
+    # (git makes the clone's own folder, under the environment's umask.)
+    rmdir "$clone"
+    (
+        [ -z "$umask" ] || umask "$umask"
+        clone "$clone"
+    ) >"$dir/clone.log" 2>&1 || {
+        cat "$dir/clone.log"
+        echo "environment $name: not built: this checkout could not be cloned to $clone"
+        return
+    }
+    local configure=()
+    [ -z "${MODEFLAG_ROOT_CACHE:-}" ] || [ -n "$home" ] || configure+=("-DMODEFLAG_ROOT_CACHE=$MODEFLAG_ROOT_CACHE")
+    if [ -n "$sysroot" ]; then
+        # The root the armhf build is pinned to, installed by root: no write
+        # bit anywhere.
+        local root
+        root=$(modeflag_target armhf && bash "$repo/cmake/debian-root.sh" "$target_release" "$target_root_set" \
+            "${MODEFLAG_ROOT_CACHE:-}" 2>"$dir/sysroot.log") && mkdir -p "$home/sdk" &&
+            cp -a "$root" "$home/sdk/sysroot" && chmod -R a-w "$home/sdk" || {
+            cat "$dir/sysroot.log"
+            echo "environment $name: not built: the read-only sysroot could not be made"
+            return
+        }
+        configure+=("-DCMAKE_SYSROOT=/home/sdk/sysroot")
+    fi
+    if [ -n "$home" ]; then
+        chown -R nobody: "$home/nobody" || {
+            echo "environment $name: not built: its home could not be given to nobody"
+            return
+        }
+        setup+=' && mount --bind "$0" /home'
+        wrapper=(setpriv --reuid=nobody --regid="$(id -gn nobody)" --clear-groups
+            env -i HOME=/home/nobody USER=nobody LOGNAME=nobody PATH="${path:-/usr/local/bin:/usr/bin:/bin}"
+            ${LANG:+LANG="$LANG"} ${LC_ALL:+LC_ALL="$LC_ALL"})
+    elif [ -n "$path" ]; then
+        wrapper=(env PATH="$path")
+    fi
+    if [ -n "$noexec" ]; then
+        # In the environment's folder, not over /tmp, which may hold the checkout.
+        mkdir -m 1777 "$dir/tmp"
+        setup+=' && mount -t tmpfs -o noexec,nosuid,nodev,mode=1777 tmpfs "$1"'
+        wrapper=(env TMPDIR="$dir/tmp" ${wrapper[@]+"${wrapper[@]}"})
+    fi
+    [ "$setup" = : ] ||
+        wrapper=(unshare -m bash -c "$setup"' && shift && exec "$@"' "$home" "$dir/tmp" ${wrapper[@]+"${wrapper[@]}"})
+
+    local i=0
+    for run in ${runs_of[$name]}; do
+        i=$((i + 1))
+        preset=${run%%:*} groups=
+        [[ $run != *:* ]] || groups=${run#*:}
+        case $preset in
+        workflow) script='cmake --workflow --preset host' preset=host ;;
+        all.sh) script='MODEFLAG_PRESETS=host bash tests/all.sh; status=$?; cat build/logs/host.log; exit $status' preset=host ;;
+        *)
+            script="cmake --preset $preset --fresh$(printf ' %q' ${configure[@]+"${configure[@]}"}) &&"
+            script+=" cmake --build --preset $preset -j $jobs && ctest --preset $preset -j $jobs"
+            [ -z "$groups" ] || script+=" -R '^(${groups//,/|})\.'"
+            ;;
+        esac
+        echo "--- $name, run $i: $run"
+        log=$dir/run-$i.log
+        ${wrapper[@]+"${wrapper[@]}"} bash -c "cd $(printf %q "$inside") && ${umask:+umask $umask && }$script" \
+            </dev/null 2>&1 | seen_from_here >"$log"
+        status=${PIPESTATUS[0]}
+        summary=$(summary_of "$log")
+        if [ -z "$summary" ]; then
+            grep -v '^\[[0-9]*/[0-9]*\] ' "$log" | tail -n 30
+            problem="run $i ($run) did not get to its tests (see $log)"
+            continue
+        fi
+        cat "$log"
+        read -ra counts <<<"$summary"
+        total=$((total + counts[0])) failed=$((failed + counts[1])) skipped=$((skipped + counts[2]))
+        [ "$status" = 0 ] || [ "${counts[1]}" != 0 ] ||
+            problem="run $i ($run) ended with status $status, with no failed test (see $log)"
+    done
+    if [ -n "$problem" ]; then
+        echo "environment $name: not built: $problem"
+        return
+    fi
+    local line="environment $name: $((total - failed - skipped)) of $total passed"
+    [ "$skipped" = 0 ] || line+=", $skipped skipped"
+    [ "$failed" = 0 ] || line+=", $failed failed"
+    echo "$line"
+}
+
+# Side by side: as many environments as the cores allow two jobs each, the
+# jobs shared out among them.
+mkdir -p "$out"
+parallel=$((cores / 2))
+[ "$parallel" -ge 1 ] || parallel=1
+[ "$parallel" -le ${#environments[@]} ] || parallel=${#environments[@]}
+jobs=$((cores / parallel))
+[ "$jobs" -ge 2 ] || jobs=2
+for name in "${environments[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
+        wait -n
+    done
+    run_environment "$name" >"$out/$name.log" 2>&1 &
+done
+wait
+
+result=0 skipped_environments=0
+for name in "${environments[@]}"; do
+    echo "=== environment $name"
+    cat "$out/$name.log"
+    verdict=$(grep -E "^environment $name: " "$out/$name.log" | tail -n 1)
+    case $verdict in
+    *": skipped: "*) skipped_environments=$((skipped_environments + 1)) ;;
+    *" failed"* | *": not built: "* | "") result=1 ;;
+    esac
+    [ -n "$verdict" ] || echo "environment $name: not built: its run ended with no verdict (see $out/$name.log)"
+done
+if [ $result = 0 ] && [ $skipped_environments -gt 0 ]; then
+    result=77
+fi
+exit $result
