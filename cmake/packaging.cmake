@@ -5,7 +5,7 @@
 # or the umask (cmake/deb-config.cmake sets the time stamps).
 
 # The package's architecture is that of the code the compiler makes
-# (cmake/target-flags.cmake asks the compiler).
+# (cmake/cpu-flags.cmake asks the compiler).
 if(MODEFLAG_TARGET_IS_ARM)
     if(MODEFLAG_TARGET_IS_HARD_FLOAT)
         set(detected_architecture armhf)

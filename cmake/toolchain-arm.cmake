@@ -56,12 +56,12 @@ set(CMAKE_CXX_COMPILER_TARGET ${MODEFLAG_TARGET_TRIPLE})
 # The processor the build is for: one setting. A -march, -mcpu, -mtune,
 # -mfpu, -mthumb or -marm in CMAKE_CXX_FLAGS, CXXFLAGS or the compiler
 # command takes the place of the same kind of flag here
-# (cmake/target-flags.cmake); the ABI flags always hold.
+# (cmake/cpu-flags.cmake); the ABI flags always hold.
 set(MODEFLAG_TARGET_CPU_FLAGS "${MODEFLAG_TARGET_CPU_DEFAULT}" CACHE STRING
     "Processor flags of the target; the integrator's flags of the same kind replace them")
 set(MODEFLAG_TARGET_FLAGS "${MODEFLAG_TARGET_CPU_FLAGS} ${MODEFLAG_TARGET_ABI_FLAGS}")
 
-include(${CMAKE_CURRENT_LIST_DIR}/target-root.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-root.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/toolchain-sysroot.cmake)
 
 set(MODEFLAG_TARGET_RELEASE ${MODEFLAG_TARGET_RELEASE_PINNED} CACHE STRING
@@ -142,7 +142,7 @@ else()
     set(MODEFLAG_TOOLCHAIN_PATH_MAPS "")
 endif()
 # What the target needs is put on the project's targets, after the
-# integrator's flags, by cmake/target-flags.cmake, and not in
+# integrator's flags, by cmake/cpu-flags.cmake, and not in
 # CMAKE_<LANG>_FLAGS_INIT: -DCMAKE_CXX_FLAGS would replace that, and it
 # would keep the first configure's sysroot for good. These are lists of
 # whole options: a folder may hold a blank.

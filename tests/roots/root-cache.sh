@@ -12,7 +12,7 @@
 #   gone-at-test  a root gone after configure: ctest says so and names the
 #                 way out; the build configures again, which makes it again
 #
-# The build folder's rule is cmake/target-root.cmake's, used by a toolchain
+# The build folder's rule is cmake/debian-root.cmake's, used by a toolchain
 # file of this test's own in place of the ARM one, which would need the
 # cross compilers and a fetch.
 
@@ -76,7 +76,7 @@ root-moved | given-gone | gone-at-test)
 if(NOT EXISTS "\${ROOT_DEFAULT}/lib/ld-test.so.1")
     file(WRITE "\${ROOT_DEFAULT}/lib/ld-test.so.1" "")
 endif()
-include([==[$source/cmake/target-root.cmake]==])
+include([==[$source/cmake/debian-root.cmake]==])
 modeflag_target_root_setting("\${ROOT_DEFAULT}" /lib/ld-test.so.1)
 END
     cat >"$project/CMakeLists.txt" <<'END'

@@ -27,6 +27,6 @@ if [ -z "$wrong_modes" ]; then
 else
     fail "modes: $wrong_modes"
 fi
-bash "$(dirname "$0")/../target/elf-contract.sh" --no-run-path --arch "$arch" "$root/usr/bin/modeflag" ||
+bash "$(dirname "$0")/../contract/elf-contract.sh" --no-run-path --arch "$arch" "$root/usr/bin/modeflag" ||
     fail "the installed binary does not keep the contract"
 finish

@@ -18,7 +18,7 @@ cmake=$1 source=$2
 check() {
     local presets name toolchain row fpu boot release faults pin
     local -A named=()
-    presets=$("$cmake" -DPRESETS="$1" -P "$source/tests/roots/presets.cmake" 2>&1) || {
+    presets=$("$cmake" -DPRESETS="$1" -P "$source/tests/presets/presets.cmake" 2>&1) || {
         quote <<<"$presets"
         die "cannot read the presets of $1"
     }

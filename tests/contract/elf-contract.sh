@@ -3,7 +3,7 @@
 # header and build attributes of the target, the libraries and symbols it
 # needs, the hardening, and the newest C library symbol version it requires.
 # What the target is comes from the facts configure read off it
-# (target-facts.sh, see tests/target/target-facts.cmake), so the checks
+# (target-facts.sh, see tests/contract/facts.cmake), so the checks
 # follow the integrator's SDK: its loader, its C library, its FPU. Every fact
 # of a binary is read by cmake/elf-facts.sh, the one ELF reader.
 #

@@ -12,7 +12,7 @@
 #   - the FPU, SIMD extension, processor and instruction set: from the
 #     probe's object, compiled with the flags the tool is compiled with:
 #     the integrator's, then the processor and ABI flags the build uses
-#     (MODEFLAG_CPU_FLAGS, cmake/target-flags.cmake, where the integrator's
+#     (MODEFLAG_CPU_FLAGS, cmake/cpu-flags.cmake, where the integrator's
 #     have taken the place of the defaults of the same kind). A flag on the
 #     tool alone then shows as a difference. MODEFLAG_CONTRACT_FPU names
 #     the FPU instead (by default the FPU of the row of cmake/targets.tab
@@ -145,7 +145,7 @@ if(NOT _modeflag_flags_shown)
 endif()
 
 # The facts, as shell assignments.
-set(_modeflag_facts "# What a binary for this target must be, read by configure (tests/target/target-facts.cmake).\n")
+set(_modeflag_facts "# What a binary for this target must be, read by configure (tests/contract/facts.cmake).\n")
 function(_modeflag_fact name value)
     string(REPLACE "'" "'\\''" value "${value}")
     set(_modeflag_facts "${_modeflag_facts}${name}='${value}'\n" PARENT_SCOPE)
@@ -168,7 +168,7 @@ _modeflag_fact(target_isa "${MODEFLAG_TARGET_ISA}")
 _modeflag_fact(target_flags "${_modeflag_flags_shown}")
 _modeflag_fact(target_contract_fpu "${MODEFLAG_CONTRACT_FPU}")
 # The build removes the compiler's .comment where it found an objcopy
-# (cmake/target-binutils.cmake).
+# (cmake/binutils.cmake).
 if(MODEFLAG_OBJCOPY)
     _modeflag_fact(target_comment_removed yes)
 else()
