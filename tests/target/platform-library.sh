@@ -319,16 +319,16 @@ while next_row -u 3 name where files soname given expected says; do
         fail "$name: contract.binary passed $contract_passed time(s), cli tests passed $cli_passed, of rows $cli_rows: ${summary:-no test ran}"
     fi
 done 3< <(rows - 7 <<'VARIANTS'
-    soname          | sdk     | libmipc.so                                     | libmipc.so   | library  | libmipc.so   | linking the platform's libmipc\.so: [^ ]*/sdk/libmipc\.so \(SONAME libmipc\.so\)
-    versioned       | sdk     | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | library  | libmipc.so.1 | linking the platform's libmipc\.so: [^ ]*/sdk/libmipc\.so \(SONAME libmipc\.so\.1\)
-    no-soname       | sdk     | libmipc.so                                     | -            | library  | libmipc.so   | linking the platform's libmipc\.so: [^ ]*/sdk/libmipc\.so \(SONAME libmipc\.so\)
-    no-soname-file  | sdk     | libmipc.so.1                                   | -            | library  | refused      | MODEFLAG_MIPC_LIBRARY is [^ ]*/sdk/libmipc\.so\.1: it has no SONAME
-    in-sysroot      | sysroot | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | -        | libmipc.so.1 | found in the target's root: [^ ]*/vendor-sdk/sysroot/usr/lib/libmipc\.so \(SONAME libmipc\.so\.1\)
+    soname          | sdk     | libmipc.so                                     | libmipc.so   | library  | libmipc.so   | linking the platform's libmipc\.so: [^()]*/sdk/libmipc\.so \(SONAME libmipc\.so\)
+    versioned       | sdk     | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | library  | libmipc.so.1 | linking the platform's libmipc\.so: [^()]*/sdk/libmipc\.so \(SONAME libmipc\.so\.1\)
+    no-soname       | sdk     | libmipc.so                                     | -            | library  | libmipc.so   | linking the platform's libmipc\.so: [^()]*/sdk/libmipc\.so \(SONAME libmipc\.so\)
+    no-soname-file  | sdk     | libmipc.so.1                                   | -            | library  | refused      | MODEFLAG_MIPC_LIBRARY is [^()]*/sdk/libmipc\.so\.1: it has no SONAME
+    in-sysroot      | sysroot | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | -        | libmipc.so.1 | found in the target's root: [^()]*/vendor-sdk/sysroot/usr/lib/libmipc\.so \(SONAME libmipc\.so\.1\)
     stand-in-forced | sysroot | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | stand-in | libmipc.so   | CMake Warning at [^ ]+ \(message\): modeflag: linking the stand-in libmipc\.so built from stand-in/ \(MODEFLAG_MIPC_STAND_IN is ON\)\. On the device the tool will need libmipc\.so
     outside-root    | prefix  | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | -        | libmipc.so   | linking the stand-in libmipc\.so
-    runtime-only    | sysroot | libmipc.so.1                                   | libmipc.so.1 | -        | libmipc.so.1 | found in the target's root: [^ ]*/vendor-sdk/sysroot/usr/lib/libmipc\.so\.1 \(SONAME libmipc\.so\.1\)
-    named-over-root | sdk+root | libmipc.so                                    | -            | library  | libmipc.so   | linking the platform's libmipc\.so: [^ ]*/sdk/libmipc\.so \(SONAME libmipc\.so\)
-    other-abi       | sdk     | libmipc.so                                     | libmipc.so   | library  | refused      | MODEFLAG_MIPC_LIBRARY is [^ ]*/sdk/libmipc\.so: [a-z ]*built for the hard-float ABI
+    runtime-only    | sysroot | libmipc.so.1                                   | libmipc.so.1 | -        | libmipc.so.1 | found in the target's root: [^()]*/vendor-sdk/sysroot/usr/lib/libmipc\.so\.1 \(SONAME libmipc\.so\.1\)
+    named-over-root | sdk+root | libmipc.so                                    | -            | library  | libmipc.so   | linking the platform's libmipc\.so: [^()]*/sdk/libmipc\.so \(SONAME libmipc\.so\)
+    other-abi       | sdk     | libmipc.so                                     | libmipc.so   | library  | refused      | MODEFLAG_MIPC_LIBRARY is [^()]*/sdk/libmipc\.so: [a-z ]*built for the hard-float ABI
 VARIANTS
 )
 
