@@ -15,6 +15,7 @@
 #                                              in usr/lib/vendor, a folder etc/ld.so.conf.d/vendor.conf names
 #                                   vendor     usr/lib/vendor/libmipc.so -> libmipc.so.1 alone, that
 #                                              folder named as for needs
+#                                   unnamed    as needs, but no file names usr/lib/vendor
 #   make_links HOW                  the sysroot's links made absolute, as a staging root's often are:
 #                                   usr        those in usr/lib (the development links, the platform library's)
 #                                   all        every one, the loader's too
@@ -91,13 +92,15 @@ make_platform_library() {
         printf 'MIPC_1.0 { global: LIB_Set_IPC_int; local: *; };\n' >"$sdk/../mipc.map"
         extra=("-Wl,--version-script=$sdk/../mipc.map")
         ;;
-    needs | vendor)
+    needs | vendor | unnamed)
         # The vendor's folder, named as a Debian-style root names extra
         # folders (its etc/ld.so.conf, which a root made of packages lacks,
         # includes ld.so.conf.d/).
         mkdir -p "$sdk/sysroot/usr/lib/vendor" "$sdk/sysroot/etc/ld.so.conf.d" &&
-            printf 'include /etc/ld.so.conf.d/*.conf\n' >"$sdk/sysroot/etc/ld.so.conf" &&
+            printf 'include /etc/ld.so.conf.d/*.conf\n' >"$sdk/sysroot/etc/ld.so.conf" || return 1
+        if [ "$1" != unnamed ]; then
             printf '# the vendor'"'"'s libraries\n/usr/lib/vendor\n' >"$sdk/sysroot/etc/ld.so.conf.d/vendor.conf" || return 1
+        fi
         if [ "$1" = vendor ]; then
             dir=$sdk/sysroot/usr/lib/vendor file=libmipc.so.1
         else
