@@ -36,6 +36,7 @@ repo=$(cd "$here/../.." && pwd)
 out=$repo/build/env
 cores=${MODEFLAG_ENV_CORES:-${MODEFLAG_JOBS:-$(nproc)}}
 . "$repo/cmake/rows.sh"
+. "$repo/tests/side-by-side.sh"
 . "$repo/cmake/targets.sh"
 
 environments=()
@@ -249,34 +250,5 @@ run_environment() {
     echo "$line"
 }
 
-# Side by side: as many environments as the cores allow two jobs each, the
-# jobs shared out among them.
 mkdir -p "$out"
-parallel=$((cores / 2))
-[ "$parallel" -ge 1 ] || parallel=1
-[ "$parallel" -le ${#environments[@]} ] || parallel=${#environments[@]}
-jobs=$((cores / parallel))
-[ "$jobs" -ge 2 ] || jobs=2
-for name in "${environments[@]}"; do
-    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
-        wait -n
-    done
-    run_environment "$name" >"$out/$name.log" 2>&1 &
-done
-wait
-
-result=0 skipped_environments=0
-for name in "${environments[@]}"; do
-    echo "=== environment $name"
-    cat "$out/$name.log"
-    verdict=$(grep -E "^environment $name: " "$out/$name.log" | tail -n 1)
-    case $verdict in
-    *": skipped: "*) skipped_environments=$((skipped_environments + 1)) ;;
-    *" failed"* | *": not built: "* | "") result=1 ;;
-    esac
-    [ -n "$verdict" ] || echo "environment $name: not built: its run ended with no verdict (see $out/$name.log)"
-done
-if [ $result = 0 ] && [ $skipped_environments -gt 0 ]; then
-    result=77
-fi
-exit $result
+side_by_side environment run_environment "$cores" "$out" "${environments[@]}"

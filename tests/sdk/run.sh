@@ -29,6 +29,7 @@ out=$repo/build/sdk
 cores=${MODEFLAG_SDK_CORES:-${MODEFLAG_JOBS:-$(nproc)}}
 . "$here/fixtures.sh"
 . "$repo/cmake/rows.sh"
+. "$repo/tests/side-by-side.sh"
 . "$repo/cmake/targets.sh"
 
 mkdir -p "$out"
@@ -192,33 +193,4 @@ run_shape() {
     echo "$line"
 }
 
-# Side by side: as many shapes as the cores allow two jobs each, the jobs
-# shared out among them.
-parallel=$((cores / 2))
-[ "$parallel" -ge 1 ] || parallel=1
-[ "$parallel" -le ${#shapes[@]} ] || parallel=${#shapes[@]}
-jobs=$((cores / parallel))
-[ "$jobs" -ge 2 ] || jobs=2
-for name in "${shapes[@]}"; do
-    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
-        wait -n
-    done
-    run_shape "$name" >"$out/$name.log" 2>&1 &
-done
-wait
-
-result=0 skipped_shapes=0
-for name in "${shapes[@]}"; do
-    echo "=== shape $name"
-    cat "$out/$name.log"
-    verdict=$(grep -E "^shape $name: " "$out/$name.log" | tail -n 1)
-    case $verdict in
-    *": skipped: "*) skipped_shapes=$((skipped_shapes + 1)) ;;
-    *" failed"* | *": not built: "* | "") result=1 ;;
-    esac
-    [ -n "$verdict" ] || echo "shape $name: not built: its run ended with no verdict (see $out/$name.log)"
-done
-if [ $result = 0 ] && [ $skipped_shapes -gt 0 ]; then
-    result=77
-fi
-exit $result
+side_by_side shape run_shape "$cores" "$out" "${shapes[@]}"
