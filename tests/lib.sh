@@ -200,13 +200,14 @@ caught() {
     quote <<<"$output"
 }
 
-. "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../cmake/rows.sh"
+lib_dir=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
+. "$lib_dir/../cmake/rows.sh"
 
 # elf_facts FILE [KEY]: what cmake/elf-facts.sh, the one ELF reader, prints
 # of FILE (with READELF from the environment). A reader that cannot run or
 # read the file stops the driver with a FAIL: an empty fact would pass for
 # one the file lacks.
-elf_reader=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../cmake/elf-facts.sh
+elf_reader=$lib_dir/../cmake/elf-facts.sh
 elf_facts() {
     local facts
     facts=$(bash "$elf_reader" "$@" 2>"$work/.elf-facts.err") ||

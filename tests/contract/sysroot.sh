@@ -57,7 +57,7 @@ build() {
     for word in $linker_flags; do
         [[ " $line " = *" $word "* ]] || fail "$name: the integrator's linker flag $word is not on the link line: $line"
     done
-    floor=$(bash "$(dirname "$0")/../../cmake/elf-facts.sh" "$work/build $name/modeflag" glibc_required)
+    floor=$(elf_facts "$work/build $name/modeflag" glibc_required)
     if [ "$target_libc_versions" != yes ]; then
         ok "$name: built (no GLIBC floor: the target's $target_libc versions no symbols)"
     elif [ "$floor" = 2.4 ]; then

@@ -44,7 +44,7 @@ elif libc6_version=$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f '${Version
     [ -n "$libc6_version" ]; then
     :
 else
-    libc6_version=$(bash "$(dirname "$0")/../../cmake/elf-facts.sh" "$loader_root/$libc" glibc_defined)
+    libc6_version=$(elf_facts "$loader_root/$libc" glibc_defined)
 fi
 : >"$device/var/lib/dpkg/info/libc6:$arch.list"
 printf '%s\n' "$(dpkg --print-architecture)" "$arch" >"$device/var/lib/dpkg/arch"

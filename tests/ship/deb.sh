@@ -31,7 +31,7 @@ expect_field() {
 
 mkdir "$work/root"
 dpkg-deb -x "$deb" "$work/root"
-floor=$(bash "$here/../../cmake/elf-facts.sh" "$work/root/usr/bin/modeflag" glibc_required)
+floor=$(elf_facts "$work/root/usr/bin/modeflag" glibc_required)
 expect_field Package modeflag
 expect_field Version "$version"
 expect_field Architecture "$arch"

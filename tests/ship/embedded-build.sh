@@ -60,7 +60,7 @@ else
     ok "the build does not name qemu"
 fi
 # cmake ignores a strip that fails, as one for another machine's code does.
-if [ "$(bash "$here/../../cmake/elf-facts.sh" "$work/rootfs/usr/bin/modeflag" symtab)" = no ]; then
+if [ "$(elf_facts "$work/rootfs/usr/bin/modeflag" symtab)" = no ]; then
     ok "the tool is stripped"
 else
     fail "install --strip left the tool's symbol table"

@@ -23,7 +23,7 @@ here=$(dirname "$0")
 # stripped WHAT TOOL: an install --strip left no symbol table (cmake
 # ignores a strip that fails, as one for another machine's code does).
 stripped() {
-    if [ "$(bash "$here/../../cmake/elf-facts.sh" "$2" symtab)" = no ]; then
+    if [ "$(elf_facts "$2" symtab)" = no ]; then
         ok "$1: the tool is stripped"
     else
         fail "$1: install --strip left the tool's symbol table"
