@@ -100,13 +100,22 @@ set(MODEFLAG_TARGET_COMPILER ${CMAKE_CXX_COMPILER} ${_modeflag_given_words} ${MO
 # What code the compiler makes, asked of the compiler (a vendor's triple
 # does not always tell: hard-float EABI compilers named *-gnueabi exist):
 # MODEFLAG_TARGET_IS_ARM and MODEFLAG_TARGET_IS_HARD_FLOAT.
-include(CheckCXXSymbolExists)
-string(JOIN " " CMAKE_REQUIRED_FLAGS ${MODEFLAG_CPU_FLAGS})
-check_cxx_symbol_exists(__arm__ "" MODEFLAG_TARGET_IS_ARM)
-if(MODEFLAG_TARGET_IS_ARM)
-    check_cxx_symbol_exists(__ARM_PCS_VFP "" MODEFLAG_TARGET_IS_HARD_FLOAT)
+# One run of its preprocessor says both; a try_compile for each would build
+# a project of its own, at every configure of every copy the tests make.
+execute_process(COMMAND ${MODEFLAG_TARGET_COMPILER} -dM -E -x c++ /dev/null RESULT_VARIABLE _modeflag_status
+                OUTPUT_VARIABLE _modeflag_macros ERROR_VARIABLE _modeflag_error)
+if(NOT _modeflag_status EQUAL 0)
+    message(FATAL_ERROR "modeflag: the compiler does not tell its predefined macros "
+                        "(${MODEFLAG_TARGET_COMPILER} -dM -E -x c++ /dev/null): ${_modeflag_error}")
 endif()
-unset(CMAKE_REQUIRED_FLAGS)
+set(MODEFLAG_TARGET_IS_ARM FALSE)
+set(MODEFLAG_TARGET_IS_HARD_FLOAT FALSE)
+if(_modeflag_macros MATCHES "(^|\n)#define __arm__ 1(\n|$)")
+    set(MODEFLAG_TARGET_IS_ARM TRUE)
+    if(_modeflag_macros MATCHES "(^|\n)#define __ARM_PCS_VFP 1(\n|$)")
+        set(MODEFLAG_TARGET_IS_HARD_FLOAT TRUE)
+    endif()
+endif()
 
 # The folders are mapped out of the debug information, so that the same
 # source built in another folder gives the same binary. A map of the

@@ -54,7 +54,7 @@ done
 export PATH
 unset sbin
 work_root=${MODEFLAG_TEST_WORK:-${TMPDIR:-/tmp}}
-mkdir -p "$work_root" 2>/dev/null
+[ -d "$work_root" ] || mkdir -p "$work_root" 2>/dev/null
 work=$(mktemp -d "$work_root/modeflag-${0##*/}.XXXXXX") || {
     echo "FAIL: cannot make a work folder in $work_root"
     exit 1
@@ -95,10 +95,14 @@ driver_exit() {
         echo "FAIL: the driver ended before its verdict (finish)" >&"$driver_stdout"
         status=1
     fi
-    # Its folders only: a file may be a hard link of another's (a target
-    # root copied with cp -al), whose modes are not this test's to change.
-    find "$work" -type d ! -perm -u=rwx -exec chmod u+rwx {} + 2>/dev/null
-    rm -rf "$work"
+    # Where a fixture took its folders' write bits away, they get them
+    # back, its folders only: a file may be a hard link of another's (a
+    # target root copied with cp -al), whose modes are not this test's to
+    # change.
+    rm -rf "$work" 2>/dev/null || {
+        find "$work" -type d ! -perm -u=rwx -exec chmod u+rwx {} + 2>/dev/null
+        rm -rf "$work"
+    }
     exit "$status"
 }
 
@@ -200,7 +204,14 @@ caught() {
     quote <<<"$output"
 }
 
-lib_dir=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
+# The folder of this file (of the one a link to it names), asked of no other
+# program where it can be: every driver, those of nested runs too, starts here.
+lib_file=${BASH_SOURCE[0]}
+[ ! -L "$lib_file" ] || lib_file=$(readlink -f "$lib_file")
+[[ $lib_file = */* ]] || lib_file=./$lib_file
+[[ $lib_file = /* ]] || lib_file=$PWD/$lib_file
+lib_dir=${lib_file%/*}
+unset lib_file
 . "$lib_dir/../cmake/rows.sh"
 
 # elf_facts FILE [KEY]: what cmake/elf-facts.sh, the one ELF reader, prints

@@ -310,7 +310,10 @@ while next_row -u 3 name where files soname given expected says; do
         ok "$name: contract.binary and all $cli_rows cli cases: its tool, double, stand-in, facts and qemu root are those of row ${passed_as[$key]}, which passed them"
         continue
     fi
-    (cd "$build" && "$ctest" -R '^(contract\.binary$|cli\.)' -j 4 --output-on-failure) >"$row/ctest.log" 2>&1
+    # The checks of the cli driver and its table check this source's driver
+    # and table, as the build's own tests do: a row changes the library alone.
+    (cd "$build" && "$ctest" -R '^(contract\.binary$|cli\.)' -E '^cli\.(driver-fails|table-refuses)$' -j 4 \
+        --output-on-failure) >"$row/ctest.log" 2>&1
     summary=$(grep -E '^[0-9]+% tests passed' "$row/ctest.log")
     cli_passed=$(grep -oE 'Test +#[0-9]+: cli\.[^ ]+ [. ]*Passed' "$row/ctest.log" | sort -u | wc -l)
     contract_passed=$(grep -cE 'Test +#[0-9]+: contract\.binary [. ]*Passed' "$row/ctest.log")
