@@ -1,14 +1,22 @@
 #!/bin/bash
-# The platform library's SONAME is the tool's contract. For each way a
-# vendor ships libmipc.so and the build is given it (named with
-# MODEFLAG_MIPC_LIBRARY, or found in the target's root), the tool built
-# against it needs the C library and that SONAME, or configure refuses the
-# library; and contract.binary and every row of the command-line table pass
-# against the recording double, built under the same SONAME, not against
-# the vendor's library. The vendor's library here is the stand-in store,
-# which the cases would notice.
+# The platform library's SONAME is the tool's contract, in two parts:
 #
-# usage: platform-library.sh CMAKE SOURCE_DIR TARGET_ROOT COMPILER [WORD...] -- [CONFIGURE_ARGUMENT...]
+# this-build  where configure was left to find the platform library and
+#             the target's root holds one, the tool needs that library's
+#             name, or the device's loader would refuse it
+#             (contract.platform-library);
+# rows        for each way a vendor ships libmipc.so and the build is given
+#             it (named with MODEFLAG_MIPC_LIBRARY, or found in the target's
+#             root), the tool built against it needs the C library and that
+#             SONAME, or configure refuses the library; and contract.binary
+#             and every row of the command-line table pass against the
+#             recording double, built under the same SONAME, not against
+#             the vendor's library (contract.library-rows). The vendor's
+#             library here is the stand-in store, which the cases would
+#             notice. A row's root is a copy of the target's, whose own
+#             platform library it replaces.
+#
+# usage: platform-library.sh this-build|rows CMAKE SOURCE_DIR TARGET_ROOT COMPILER [WORD...] -- [CONFIGURE_ARGUMENT...]
 #
 #   TARGET_ROOT   the root the build compiles against, "/" for a native
 #                 build's own; copied for the rows with the library in a
@@ -23,68 +31,72 @@
 #   MODEFLAG_MIPC_CHOICE (environment)  how the build was given its library:
 #                 found, named or stand-in
 #   MODEFLAG_FIND_ROOT (environment)  the build's CMAKE_FIND_ROOT_PATH, ":"-separated
-#
-# First, this build: where configure was left to find the platform library
-# and the target's root holds one, the tool needs that library's name, or
-# the device's loader would refuse it.
 
 set -u
 . "$(dirname "$0")/../lib.sh"
-cmake=$1 source_dir=$2 target_root=$3
-shift 3
+usage="usage: platform-library.sh this-build|rows CMAKE SOURCE_DIR TARGET_ROOT COMPILER [WORD...] -- [CONFIGURE_ARGUMENT...]"
+part=$1 cmake=$2 source_dir=$3 target_root=$4
+shift 4
 compiler=()
 while [ $# -gt 0 ] && [ "$1" != -- ]; do
     compiler+=("$1")
     shift
 done
 if [ $# = 0 ] || [ ${#compiler[@]} = 0 ]; then
-    die "usage: platform-library.sh CMAKE SOURCE_DIR TARGET_ROOT COMPILER [WORD...] -- [CONFIGURE_ARGUMENT...]"
+    die "$usage"
 fi
 shift
 configure_arguments=("${@//@SOURCE@/$source_dir}")
 libc_soname=${MODEFLAG_LIBC_SONAME:-libc.so.6}
 ctest=$(dirname "$cmake")/ctest
 
+case $part in
+this-build | rows) ;;
+*) die "$usage" ;;
+esac
+
+if [ "$part" = this-build ]; then
+    # This build, against the platform library in its own root, if any: every
+    # libmipc file the root holds, wherever, each read for its SONAME (a link
+    # is its file's, read there, as the links of a root may be absolute).
+    # shellcheck source=/dev/null
+    . "$MODEFLAG_TARGET_FACTS"
+    # root_sonames ROOT: the SONAMEs of the platform libraries in ROOT (a file's
+    # name if it has none), one a line.
+    root_sonames() {
+        local file soname sonames=()
+        while IFS= read -r file; do
+            elf_facts "$file" soname >"$work/.soname"
+            soname=$(<"$work/.soname")
+            sonames+=("${soname:-$(basename "$file")}")
+        done < <(find "$1" -type f -name 'libmipc.so*' 2>/dev/null)
+        [ ${#sonames[@]} = 0 ] || printf '%s\n' "${sonames[@]}" | sort -u
+    }
+    in_root=()
+    if [ -n "$target_sysroot" ] && [ "$target_sysroot" != / ]; then
+        mapfile -t in_root < <(root_sonames "$target_sysroot")
+    fi
+    if [ ${#in_root[@]} = 0 ]; then
+        ok "this build: no platform library in the target's root (${target_sysroot:-none}); the tool needs $target_mipc_soname"
+    elif [ "${MODEFLAG_MIPC_CHOICE:-found}" != found ]; then
+        ok "this build: the target's root holds SONAME ${in_root[*]}, and the build was given its library (${MODEFLAG_MIPC_CHOICE})"
+    elif [[ " ${in_root[*]} " = *" $target_mipc_soname "* ]]; then
+        ok "this build: the tool needs $target_mipc_soname, the SONAME of the target's root's library"
+    else
+        fail "this build: the tool needs $target_mipc_soname, but the target's root $target_sysroot holds the platform library as SONAME ${in_root[*]}: the device's loader would refuse the tool"
+    fi
+    # The check of that check: a reader that cannot run is a FAIL, not a root
+    # with no platform library.
+    mkdir "$work/moved"
+    cp "$BASH" "$work/moved/libmipc.so.1"
+    caught -m "the ELF reader" "the root's libraries read by a reader that is not where it was" \
+        eval 'elf_reader=$work/moved/elf-facts.sh; root_sonames "$work/moved"'
+    finish
+fi
 
 # Every row of the command-line table must pass as a cli test.
 cli_rows=$(grep -cvE '^[[:space:]]*(#|$)' "$source_dir/tests/cli/cases.tab")
 [ "$cli_rows" -gt 0 ] || fail "no rows in $source_dir/tests/cli/cases.tab"
-
-# This build, against the platform library in its own root, if any: every
-# libmipc file the root holds, wherever, each read for its SONAME (a link
-# is its file's, read there, as the links of a root may be absolute).
-# shellcheck source=/dev/null
-. "$MODEFLAG_TARGET_FACTS"
-# root_sonames ROOT: the SONAMEs of the platform libraries in ROOT (a file's
-# name if it has none), one a line.
-root_sonames() {
-    local file soname sonames=()
-    while IFS= read -r file; do
-        elf_facts "$file" soname >"$work/.soname"
-        soname=$(<"$work/.soname")
-        sonames+=("${soname:-$(basename "$file")}")
-    done < <(find "$1" -type f -name 'libmipc.so*' 2>/dev/null)
-    [ ${#sonames[@]} = 0 ] || printf '%s\n' "${sonames[@]}" | sort -u
-}
-in_root=()
-if [ -n "$target_sysroot" ] && [ "$target_sysroot" != / ]; then
-    mapfile -t in_root < <(root_sonames "$target_sysroot")
-fi
-if [ ${#in_root[@]} = 0 ]; then
-    ok "this build: no platform library in the target's root (${target_sysroot:-none}); the tool needs $target_mipc_soname"
-elif [ "${MODEFLAG_MIPC_CHOICE:-found}" != found ]; then
-    ok "this build: the target's root holds SONAME ${in_root[*]}, and the build was given its library (${MODEFLAG_MIPC_CHOICE})"
-elif [[ " ${in_root[*]} " = *" $target_mipc_soname "* ]]; then
-    ok "this build: the tool needs $target_mipc_soname, the SONAME of the target's root's library"
-else
-    fail "this build: the tool needs $target_mipc_soname, but the target's root $target_sysroot holds the platform library as SONAME ${in_root[*]}: the device's loader would refuse the tool"
-fi
-# The check of that check: a reader that cannot run is a FAIL, not a root
-# with no platform library.
-mkdir "$work/moved"
-cp "$BASH" "$work/moved/libmipc.so.1"
-caught -m "the ELF reader" "the root's libraries read by a reader that is not where it was" \
-    eval 'elf_reader=$work/moved/elf-facts.sh; root_sonames "$work/moved"'
 
 # A find root that the build's toolchain file sets apart from the sysroot
 # (MODEFLAG_FIND_ROOT: CMAKE_FIND_ROOT_PATH), which a row cannot replace:

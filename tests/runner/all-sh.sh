@@ -137,6 +137,8 @@ EOF
 cat >"$bin/ctest" <<EOF
 #!/bin/bash
 echo "ctest: \$*" >>"$work/record"
+# A listing (what a shape leaves out) lists the recorded tests.
+[ "\$1" = -N ] && cp "$work/tests/CTestTestfile.cmake" . && exec "$real_ctest" "\$@"
 [ "\$1" = --preset ] && exec bash "$work/suite" "\$2" test "$root/build/\${2#boot-}"
 exec bash "$work/suite" "\${PWD#$root/build/}" test "\$PWD"
 EOF
@@ -202,17 +204,18 @@ find "$bin" "$work/old-cmake/usr/bin" -type f -exec chmod +x {} +
 while next_row name presets behaviour can_boot environment left_out status summary lines; do
     rm -rf "$root/build" "$work/record" "$work/can-boot" "$work"/met.* "$work"/ended.*
     : >"$work/behaviour"
-    echo "# shape | roots | fixture | expect | configure" >"$root/tests/sdk/shapes.tab"
+    echo "# shape | roots | fixture | expect | left out | configure" >"$root/tests/sdk/shapes.tab"
     echo "# environment | user | clone | settings | runs" >"$root/tests/env/environments.tab"
     for word in $behaviour; do
         case $word in
         sdk=*)
             for shape in $(tr ',' ' ' <<<"${word#sdk=}"); do
-                echo "sdk/${shape/:/=}" >>"$work/behaviour"
-                case ${shape#*:} in
-                skipped) echo "${shape%%:*} | nosuch ${shape%%:*} | - | pass | -" ;;
-                stops*) echo "${shape%%:*} | - | - | stops a recorded stop | -" ;;
-                *) echo "${shape%%:*} | - | - | pass | -" ;;
+                IFS=: read -r shape_name shape_kind shape_left_out <<<"$shape"
+                echo "sdk/$shape_name=$shape_kind" >>"$work/behaviour"
+                case $shape_kind in
+                skipped) echo "$shape_name | nosuch $shape_name | - | pass | - | -" ;;
+                stops*) echo "$shape_name | - | - | stops a recorded stop | - | -" ;;
+                *) echo "$shape_name | - | - | pass | ${shape_left_out:--} | -" ;;
                 esac >>"$root/tests/sdk/shapes.tab"
             done
             ;;
@@ -319,6 +322,8 @@ done < <(rows - 9 <<'ROWS'
     sdk-broken   | sdk        | sdk=vendor:pass,clang-lld:broken | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | shape clang-lld: not built: the build failed (see {root}/build/sdk/clang-lld/build.log); suites that did not get to their tests: sdk clang-lld
     unknown-part | host arm   | host=pass            | no | - | - | 1 | - | MODEFLAG_PRESETS names no suite: arm; suites run:
     old-cmake-report | cmake-3.18 | cmake-3.18-host=skip cmake-3.18-armhf=pass | no | - | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | in the report: suite cmake-3.18-host: 2 of 3 passed, 1 skipped; in the report: skipped skip-one: a reason; in the report: suite cmake-3.18-armhf: 2 of 2 passed
+    sdk-left-out | sdk        | sdk=vendor:pass:pass-two | no | MODEFLAG_JOBS=3 | - | 0 | modeflag: 2 passed, 0 failed, 0 skipped | ctest: -LE boot -E pass-two -j 3 --output-on-failure; shape vendor: 2 of 2 passed (1 left out as the table says: pass-two)
+    sdk-left-out-none | sdk   | sdk=vendor:pass:no-such-test,clang-lld:pass | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | shape vendor: not built: what it leaves out, no-such-test, is no test of its build; suites that did not get to their tests: sdk vendor
     sdk-stops    | sdk        | sdk=vendor:pass,glibc-file:stops | no | - | - | 0 | modeflag: 3 passed, 0 failed, 0 skipped | shape glibc-file: 1 of 1 passed
     sdk-stops-other | sdk     | sdk=vendor:pass,glibc-file:stops-other | no | - | - | 1 | modeflag: 2 passed, 1 failed, 0 skipped | shape glibc-file: 0 of 1 passed, 1 failed
     sdk-alone-failed | -      | sdk=vendor:pass,clang-lld:fail | no | run=tests/sdk/run.sh | - | 1 | - | shape clang-lld: 2 of 3 passed, 1 failed

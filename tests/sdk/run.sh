@@ -3,7 +3,8 @@
 # the SDK shapes of tests/sdk/shapes.tab. For each shape its fixture is made
 # (tests/sdk/fixtures.sh), the project configured in build/sdk/SHAPE
 # (cmake -S . -B build/sdk/SHAPE, Release), built, and tested with the whole
-# ctest but the boot tests (ctest -LE boot). Shapes run side by side; the
+# ctest but the boot tests (ctest -LE boot) and those the shape leaves out
+# (ctest -E, the table's "left out"). Shapes run side by side; the
 # jobs follow the core count (MODEFLAG_SDK_CORES, else MODEFLAG_JOBS, which
 # tests/all.sh sets, else nproc). The target roots
 # are fetched once, before any shape starts, and shared; once they are
@@ -16,7 +17,8 @@
 #   - ctest's own output, with its summary line
 #     "NN% tests passed, N tests failed out of N"; a shape that is expected
 #     to stop at configure gets one such line for that one check;
-#   - then one line:  "shape NAME: N of N passed" (", N skipped", ", N failed"),
+#   - then one line:  "shape NAME: N of N passed" (", N skipped", ", N failed",
+#     " (N left out as the table says: ERE)"),
 #     or "shape NAME: skipped: REASON" (it cannot be made on this machine:
 #     a tool or root is missing), or "shape NAME: not built: REASON".
 # Exit status: 0 when every shape passed, 1 when anything failed or was not
@@ -34,14 +36,15 @@ cores=${MODEFLAG_SDK_CORES:-${MODEFLAG_JOBS:-$(nproc)}}
 
 mkdir -p "$out"
 shapes=()
-declare -A roots_of fixture_of expect_of configure_of
-while next_row name roots fixture expect configure; do
+declare -A roots_of fixture_of expect_of left_out_of configure_of
+while next_row name roots fixture expect left_out configure; do
     if [ -n "${MODEFLAG_SDK_SHAPES:-}" ] && [[ " $MODEFLAG_SDK_SHAPES " != *" $name "* ]]; then
         continue
     fi
     shapes+=("$name")
-    roots_of[$name]=$roots fixture_of[$name]=$fixture expect_of[$name]=$expect configure_of[$name]=$configure
-done < <(rows "$here/shapes.tab" 5)
+    roots_of[$name]=$roots fixture_of[$name]=$fixture expect_of[$name]=$expect left_out_of[$name]=$left_out
+    configure_of[$name]=$configure
+done < <(rows "$here/shapes.tab" 6)
 for name in ${MODEFLAG_SDK_SHAPES:-}; do
     [ -n "${roots_of[$name]+set}" ] || {
         echo "shape $name: not built: no such shape in tests/sdk/shapes.tab"
@@ -175,8 +178,19 @@ run_shape() {
         echo "shape $name: not built: the build failed (see $build/build.log)"
         return
     fi
-    (cd "$build" && env ${environment[@]+"${environment[@]}"} ctest -LE boot -j "$jobs" --output-on-failure) \
-        >"$build/ctest.log" 2>&1
+    # What the shape leaves out must be tests of this build: a name that
+    # changed would leave nothing out, and the table would no longer say so.
+    local left_out=() left_out_count=0
+    if [ -n "${left_out_of[$name]}" ]; then
+        left_out=(-E "${left_out_of[$name]}")
+        left_out_count=$(cd "$build" && ctest -N -LE boot -R "${left_out_of[$name]}" | sed -n 's/^Total Tests: //p')
+        if [ "${left_out_count:-0}" = 0 ]; then
+            echo "shape $name: not built: what it leaves out, ${left_out_of[$name]}, is no test of its build"
+            return
+        fi
+    fi
+    (cd "$build" && env ${environment[@]+"${environment[@]}"} ctest -LE boot ${left_out[@]+"${left_out[@]}"} -j "$jobs" \
+        --output-on-failure) >"$build/ctest.log" 2>&1
     cat "$build/ctest.log"
     local summary total failed skipped
     summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$build/ctest.log")
@@ -190,6 +204,7 @@ run_shape() {
     local line="shape $name: $((total - failed - skipped)) of $total passed"
     [ "$skipped" = 0 ] || line+=", $skipped skipped"
     [ "$failed" = 0 ] || line+=", $failed failed"
+    [ "$left_out_count" = 0 ] || line+=" ($left_out_count left out as the table says: ${left_out_of[$name]})"
     echo "$line"
 }
 
