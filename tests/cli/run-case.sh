@@ -35,7 +35,12 @@ broken)
 esac
 actual_status=$?
 
-check() { # what expected-file actual-file
+# check WHAT EXPECTED ACTUAL: the two files must be the same bytes, or the
+# difference is shown. Two empty files are told apart by the shell alone: a
+# case runs in every build and every library row, and most of its files
+# are empty.
+check() {
+    [ -f "$2" ] && [ -f "$3" ] && [ ! -s "$2" ] && [ ! -s "$3" ] && return
     diff -u --label "expected $1" --label "actual $1" "$2" "$3" || fail "$name: $1 is not as the row says"
 }
 
@@ -43,11 +48,12 @@ if [ "$stdout_to" = pipe ]; then
     printf '%b' "$stdout" >"$work/expected-stdout"
     check stdout "$work/expected-stdout" "$work/stdout"
 fi
-check stderr /dev/null "$work/stderr"
-check status <(echo "$status") <(echo "$actual_status")
+: >"$work/nothing"
+check stderr "$work/nothing" "$work/stderr"
+[ "$actual_status" = "$status" ] || check status <(echo "$status") <(echo "$actual_status")
 [ "$calls" = - ] && calls=
 printf '%s' "${calls:+$calls$'\n'}" >"$work/expected-calls"
-touch "$work/calls"
+: >>"$work/calls"
 check calls "$work/expected-calls" "$work/calls"
 [ ! -e "$work/store" ] || fail "$name: the stand-in library was loaded, not the recording double in $double_dir"
 finish

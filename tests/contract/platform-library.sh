@@ -118,19 +118,15 @@ done
 # machine's / would lead nowhere. A platform library the root holds is left
 # out: the row's are the only ones.
 copy_root() {
-    local entry multiarch name
+    local multiarch name
     if [ "$target_root" = / ]; then
         mkdir -p "$1/usr/lib"
-        for entry in /* /usr/* /usr/lib/*; do
-            [ -e "$1$entry" ] || ln -s "$entry" "$1$entry"
-        done
+        link_into "$1" /* && link_into "$1/usr" /usr/* && link_into "$1/usr/lib" /usr/lib/* || return 1
         multiarch=$("${compiler[@]}" -print-multiarch 2>/dev/null)
         [ -n "$multiarch" ] && [ -d "/usr/lib/$multiarch" ] || multiarch=
         if [ -n "$multiarch" ]; then
-            rm "$1/usr/lib/$multiarch" && mkdir "$1/usr/lib/$multiarch" || return 1
-            for entry in "/usr/lib/$multiarch"/*; do
-                ln -s "$entry" "$1$entry"
-            done
+            rm "$1/usr/lib/$multiarch" && mkdir "$1/usr/lib/$multiarch" &&
+                link_into "$1/usr/lib/$multiarch" "/usr/lib/$multiarch"/* || return 1
         fi
         for name in "$libc_soname" $(elf_facts "$(realpath "/usr/lib/$multiarch/$libc_soname")" needed); do
             [ -e "/usr/lib/$multiarch/$name" ] || continue
@@ -148,6 +144,17 @@ copy_root() {
         } && find "$1" -type d ! -perm -u=rwx -exec chmod u+rwx {} + &&
             mkdir -p "$1/usr/lib" && find "$1" -name 'libmipc.so*' -delete
     fi
+}
+# link_into FOLDER ENTRY...: a link in FOLDER to each ENTRY whose name it
+# does not hold yet, all made by one ln (a machine's usr/lib holds
+# thousands).
+link_into() {
+    local folder=$1 entry missing=()
+    shift
+    for entry in "$@"; do
+        [ -e "$folder/${entry##*/}" ] || [ -L "$folder/${entry##*/}" ] || missing+=("$entry")
+    done
+    [ ${#missing[@]} = 0 ] || ln -s -t "$folder" -- "${missing[@]}"
 }
 # A folder of the copy that the compiler's own -L options name first (its
 # libraries' folder), else its usr/lib: where a library of the root's would
