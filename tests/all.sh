@@ -46,12 +46,7 @@ cd "$(dirname "$0")/.." || exit 1
 . cmake/rows.sh
 . cmake/targets.sh
 started=$SECONDS
-# Debian puts some of the tools the suites need (mkfs.ext4, debugfs) in
-# /usr/sbin and /sbin, which a user's PATH may lack.
-for dir in /usr/local/sbin /usr/sbin /sbin; do
-    [[ :$PATH: = *:$dir:* ]] || PATH=$PATH:$dir
-done
-export PATH
+. tests/sbin-path.sh
 
 install_only=
 if [ $# = 1 ] && [ "$1" = --install ]; then

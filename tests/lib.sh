@@ -45,14 +45,15 @@
 # every need is installed), a skip is a failure.
 
 failures=0 skips=0 verdicts=0
-# Debian keeps some of the tools the tests use (chroot, mkfs.ext4, debugfs,
-# ldconfig) in the sbin folders, which a user's PATH lacks: every driver
-# finds them, however it was started.
-for sbin in /usr/local/sbin /usr/sbin /sbin; do
-    [[ :$PATH: = *:$sbin:* ]] || PATH=$PATH:$sbin
-done
-export PATH
-unset sbin
+# The folder of this file (of the one a link to it names), asked of no other
+# program where it can be: every driver, those of nested runs too, starts here.
+lib_file=${BASH_SOURCE[0]}
+[ ! -L "$lib_file" ] || lib_file=$(readlink -f "$lib_file")
+[[ $lib_file = */* ]] || lib_file=./$lib_file
+[[ $lib_file = /* ]] || lib_file=$PWD/$lib_file
+lib_dir=${lib_file%/*}
+unset lib_file
+. "$lib_dir/sbin-path.sh"
 work_root=${MODEFLAG_TEST_WORK:-${TMPDIR:-/tmp}}
 [ -d "$work_root" ] || mkdir -p "$work_root" 2>/dev/null
 work=$(mktemp -d "$work_root/modeflag-${0##*/}.XXXXXX") || {
@@ -204,14 +205,6 @@ caught() {
     quote <<<"$output"
 }
 
-# The folder of this file (of the one a link to it names), asked of no other
-# program where it can be: every driver, those of nested runs too, starts here.
-lib_file=${BASH_SOURCE[0]}
-[ ! -L "$lib_file" ] || lib_file=$(readlink -f "$lib_file")
-[[ $lib_file = */* ]] || lib_file=./$lib_file
-[[ $lib_file = /* ]] || lib_file=$PWD/$lib_file
-lib_dir=${lib_file%/*}
-unset lib_file
 . "$lib_dir/../cmake/rows.sh"
 
 # elf_facts FILE [KEY]: what cmake/elf-facts.sh, the one ELF reader, prints
