@@ -304,7 +304,7 @@ ctest_results() {
 # skipped for one reason in several is one line). A test that passed in a
 # build is not looked at there, even if it printed a skipped row.
 skip_lines() {
-    local suite=$1 build test reason key label tests=() list
+    local suite=$1 build test reason key label rel tests=() list
     local -A reasons where
     while IFS=$'\t' read -r build test; do
         reason=$(test_output "$build/Testing/Temporary/LastTest.log" "$test" 2>/dev/null | sed -n 's/^skipped: //p' |
@@ -313,7 +313,14 @@ skip_lines() {
         [ -n "${reasons[$test]+set}" ] || tests+=("$test")
         key=$test$'\037'$reason
         [ -n "${where[$key]+set}" ] || reasons[$test]+=$reason$'\037'
-        label=${build##*/}
+        # A build folder is named by its base name, and in a clone that a
+        # suite made in a folder of its own (an environment's) by that
+        # folder too: "noexec-tmp host".
+        label=${build##*/} rel=${build#"$PWD"/build/}
+        if [[ $rel = */build/* ]]; then
+            rel=${rel#*/}
+            label="${rel%%/*} $label"
+        fi
         [ "$label" != "$suite" ] || label=
         where[$key]+=${label:+${where[$key]:+, }$label}
     done
