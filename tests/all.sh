@@ -322,7 +322,8 @@ skip_lines() {
             label="${rel%%/*} $label"
         fi
         [ "$label" != "$suite" ] || label=
-        where[$key]+=${label:+${where[$key]:+, }$label}
+        # (Once each: an environment's two runs share its build.)
+        [[ ", ${where[$key]-}, " = *", $label, "* ]] || where[$key]+=${label:+${where[$key]:+, }$label}
     done
     for test in ${tests[@]+"${tests[@]}"}; do
         IFS=$'\037' read -ra list <<<"${reasons[$test]}"
