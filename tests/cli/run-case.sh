@@ -36,7 +36,7 @@ esac
 actual_status=$?
 
 # check WHAT EXPECTED ACTUAL: the two files must be the same bytes, or the
-# difference is shown. Two empty files are told apart by the shell alone: a
+# difference is shown. Two empty files are found the same by the shell alone: a
 # case runs in every build and every library row, and most of its files
 # are empty.
 check() {
