@@ -70,6 +70,29 @@ function(modeflag_in_root root path out_var)
     endif()
 endfunction()
 
+# modeflag_find_in_places(PLACES NAME REAL_VAR DIR_VAR): the first of
+# PLACES, each "ROOT|FOLDER" (FOLDER as the device names it; an empty ROOT
+# is this machine's), that holds a file NAME, its links followed in ROOT as
+# the device follows them. REAL_VAR: that file on this machine; DIR_VAR:
+# ROOT and FOLDER joined, the folder it was found in. Both are empty where
+# no place holds it.
+function(modeflag_find_in_places places name real_var dir_var)
+    foreach(place IN LISTS places)
+        string(FIND "${place}" "|" bar)
+        string(SUBSTRING "${place}" 0 ${bar} root)
+        math(EXPR bar "${bar} + 1")
+        string(SUBSTRING "${place}" ${bar} -1 dir)
+        modeflag_in_root("${root}" "${dir}/${name}" real)
+        if(real AND NOT IS_DIRECTORY "${real}")
+            set(${real_var} "${real}" PARENT_SCOPE)
+            set(${dir_var} "${root}${dir}" PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+    set(${real_var} "" PARENT_SCOPE)
+    set(${dir_var} "" PARENT_SCOPE)
+endfunction()
+
 # modeflag_root_library_dirs(ROOT OUT_VAR): the folders the root's dynamic
 # loader finds libraries in, as the device names them, in its order: those
 # its etc/ld.so.conf names (and the files that one includes, their patterns
