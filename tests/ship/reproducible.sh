@@ -19,7 +19,7 @@ unset SOURCE_DATE_EPOCH
 
 second_umask=077
 cpack_version=$("$cpack" --version | sed -n 's/^cpack version \([0-9.]*\).*/\1/p')
-if [ "$(printf '%s\n' "$cpack_version" 3.19 | sort -V | head -1)" != 3.19 ]; then
+if [ "$(printf '%s\n' "$cpack_version" 3.19 | LC_ALL=C sort -V | head -1)" != 3.19 ]; then
     echo "cpack $cpack_version: both builds under umask 022"
     second_umask=022
 fi
