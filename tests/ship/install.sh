@@ -87,8 +87,7 @@ nobody_root() {
     (
         umask 022
         mkdir -p "$view$source_dir" "$view$build" &&
-            tar -C "$source_dir" --exclude=./.git --exclude=./build --exclude="./${build#"$source_dir"/}" -cf - . |
-            tar -C "$view$source_dir" -xf - &&
+            bash "$here/../source-copy.sh" "$source_dir" "$view$source_dir" &&
             tar -C "$build" --exclude=./Testing -cf - . | tar -C "$view$build" -xf - &&
             chown -R nobody: "$view$source_dir" "$view$build" &&
             chmod -R u=rwX,go=rX "$view$source_dir" "$view$build" &&
