@@ -95,7 +95,8 @@ exec 2> >(
         case $line in
         *": line "[0-9]*": "*)
             echo "FAIL: a shell error: $line" >&"$driver_stdout"
-            : >"$work/.failed"
+            # (An error that stopped the driver may have had its work folder removed.)
+            { : >"$work/.failed"; } 2>/dev/null
             ;;
         esac
     done
