@@ -110,10 +110,11 @@ remove_stale_partials() {
 
 # mmdebstrap's setup hook, in the root it is making (exported below:
 # debian_root_script, root_packages, root_resolve). apt reads the archive's
-# lists, checking their signatures; then what the packages depend on is
-# marked as present in dpkg's status, with no dependencies of its own, so
-# that apt fetches the packages alone. A root holds the packages named and
-# nothing they pull in: musl-dev would bring glibc and gcc into musl's root.
+# lists, checking their signatures; then what the packages pull in is
+# marked as installed in dpkg's status (as the archive lists it, so that apt
+# sees nothing to upgrade), and apt fetches the packages alone. A root holds
+# the packages named and nothing more: musl-dev would bring glibc and gcc
+# into musl's root.
 if [ "${1:-}" = --setup-hook ]; then
     set -o pipefail
     export APT_CONFIG=$MMDEBSTRAP_APT_CONFIG
@@ -130,8 +131,7 @@ if [ "${1:-}" = --setup-hook ]; then
         while IFS== read -r name version; do
             [[ $wanted = *" $name "* ]] || echo "$name=$version"
         done | xargs -r env LC_ALL=C apt-cache show --no-all-versions |
-        awk '/^(Package|Version|Architecture|Multi-Arch|Provides):/ { print }
-             /^$/ { print "Status: install ok installed\n" }' >>"$2/var/lib/dpkg/status"
+        awk '/^$/ { print "Status: install ok installed" } { print }' >>"$2/var/lib/dpkg/status"
     exit
 fi
 
@@ -239,7 +239,7 @@ if [ ${#only[@]} -gt 0 ]; then
     # Of much more, what the root keeps.
     options+=("--dpkgopt=path-exclude=/*" "${only[@]/#/--dpkgopt=path-include=/}")
 else
-    options+=("--dpkgopt=path-exclude=/usr/share/"{doc,man,lintian,locale}"*")
+    options+=("--dpkgopt=path-exclude=/usr/share/"{doc,man,lintian,locale,bug}"*")
 fi
 export debian_root_script root_packages="${packages[*]}" root_resolve="${resolve[*]}"
 
