@@ -111,7 +111,9 @@ if [ "$case" = cache-key ]; then
     sed 's|^keyring=.*|keyring=$test_keyring|' "$maker" >"$maker_used"
     cmp -s "$maker" "$maker_used" &&
         die "$case: no keyring= line in $maker to replace; this check must learn how the maker names its keyring"
-    export test_keyring=$work/keyring.gpg
+    # In the short folder of its own: apt splits a sources line at blanks,
+    # which the work folder may have.
+    export test_keyring=$GNUPGHOME/keyring.gpg
     gpg -q --batch --export >"$test_keyring" || die "$case: cannot export the throwaway key"
     made=$(make_root) && [ -e "$made/.packages" ] || {
         quote <"$work/err"
