@@ -245,8 +245,7 @@ export debian_root_script root_packages="${packages[*]}" root_resolve="${resolve
 
 echo "fetching the $suite $arch root from $mirror (${suites[*]}): ${packages[*]}" >&2
 # Unpacked only (extract): no package's scripts run, so neither root nor a
-# chroot is needed. The setup hook has apt read the archive's lists, checking
-# their signatures, and marks what the packages depend on as present.
+# chroot is needed; the setup hook is this script's own (above).
 LC_ALL=C mmdebstrap --mode=chrootless --variant=extract --format=directory --architectures="$index_arch" \
     --include="${packages[*]}" --skip=check/signed-by,cleanup/apt/cache "${options[@]}" \
     --setup-hook='exec bash "$debian_root_script" --setup-hook "$1"' \
