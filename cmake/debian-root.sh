@@ -128,7 +128,7 @@ if [ "${1:-}" = --setup-hook ]; then
     done
     # shellcheck disable=SC2086 # a list of package names
     LC_ALL=C apt-get -q install --simulate $root_packages | sed -n 's/^Inst \([^ ]*\) (\([^ ]*\) .*/\1=\2/p' |
-        while IFS== read -r name version; do
+        while IFS='=' read -r name version; do
             [[ $wanted = *" $name "* ]] || echo "$name=$version"
         done | xargs -r env LC_ALL=C apt-cache show --no-all-versions |
         awk '/^$/ { print "Status: install ok installed" } { print }' >>"$2/var/lib/dpkg/status"
@@ -268,7 +268,7 @@ libc6_deb=$(ls "$debs"/libc6_*.deb "$debs"/libc6-"${arch#musl-}"-cross_*.deb 2>/
 [ -z "$libc6_deb" ] || dpkg-deb -f "$libc6_deb" Version >"$root/.libc6-version"
 # What mmdebstrap set up for the apt it ran, and the device nodes: no
 # package's files.
-rm -rf "$root"/{dev,tmp,var} "$root"/etc/{apt,dpkg,fstab,hostname,resolv.conf}
+rm -rf "${root:?}"/{dev,tmp,var} "$root"/etc/{apt,dpkg,fstab,hostname,resolv.conf}
 rmdir "$root/etc" 2>/dev/null
 # Links such as usr/lib/<triple>/libm.so -> /lib/<triple>/libm.so.6 are meant
 # for the device; in a sysroot they must stay inside it.
