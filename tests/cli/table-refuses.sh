@@ -40,7 +40,8 @@ ROWS
 printf '# a table\n\n  # only comments\n' >"$work/table"
 output=$("$cmake" -DTABLE="$work/table" -P "$script" 2>&1)
 status=$?
-if [ "$status" != 0 ] && grep -qE "table: no rows" <<<"$output"; then
+# (CMake wraps a long message: its words are matched with the line breaks taken out.)
+if [ "$status" != 0 ] && tr -d '\n' <<<"$output" | tr -s ' ' | grep -qF "/table: no rows"; then
     ok "refused, a table of comments and blank lines only"
 else
     fail "a table of no rows was not refused (status $status):"
