@@ -156,6 +156,20 @@ link_into() {
     done
     [ ${#missing[@]} = 0 ] || ln -s -t "$folder" -- "${missing[@]}"
 }
+# own_folder FOLDER: FOLDER a folder of the copy's own where it was a link
+# (a copy of "/" links to this machine's folders), holding links to what
+# that one holds.
+own_folder() {
+    local target entries
+    if [ ! -L "$1" ]; then
+        mkdir -p "$1"
+        return
+    fi
+    target=$(readlink -f "$1") && rm "$1" && mkdir "$1" || return 1
+    entries=("$target"/*)
+    [ -e "${entries[0]}" ] || [ -L "${entries[0]}" ] || return 0
+    link_into "$1" "${entries[@]}"
+}
 # A folder of the copy that the compiler's own -L options name first (its
 # libraries' folder), else its usr/lib: where a library of the root's would
 # be found ahead of one named elsewhere.
@@ -233,10 +247,14 @@ while next_row -u 3 name where files soname given expected says; do
             continue
         fi
         dir=$sysroot/usr/lib/vendor
-        # The copy's files may be hard links of the root's: each is written anew.
+        # The copy's files may be hard links of the root's, and its folders
+        # links to this machine's (a copy of "/"): each is made the copy's
+        # own before it is written.
         conf=$sysroot/etc/ld.so.conf
-        { if [ -f "$conf" ]; then cat "$conf"; else echo 'include /etc/ld.so.conf.d/*.conf'; fi; } >"$conf.new" &&
-            rm -f "$conf" && mv "$conf.new" "$conf" && mkdir -p "$sysroot/etc/ld.so.conf.d" &&
+        own_folder "$sysroot/etc" && own_folder "$sysroot/etc/ld.so.conf.d" &&
+            [ ! -L "$sysroot/etc" ] && [ ! -L "$sysroot/etc/ld.so.conf.d" ] &&
+            { if [ -f "$conf" ]; then cat "$conf"; else echo 'include /etc/ld.so.conf.d/*.conf'; fi; } >"$conf.new" &&
+            rm -f "$conf" && mv "$conf.new" "$conf" &&
             printf '/usr/lib/vendor # the vendor'"'"'s libraries\n' >"$sysroot/etc/ld.so.conf.d/zz-vendor.conf" || {
             fail "$name: cannot name the vendor's folder in $sysroot/etc"
             continue
