@@ -229,6 +229,21 @@ while next_row -u 3 name where files soname given expected says; do
             fail "$name: could not copy the target's root $target_root"
             continue
         }
+        # musl's loader searches only the folders its path file names: the
+        # root's usr/lib, where a row puts the library, is named there as a
+        # vendor's installer names its folder, but for the row that shows
+        # it unnamed. (A copy of "/" links its etc to this machine's.)
+        if [ "$name" = musl-unnamed ] && ! compgen -G "$sysroot/lib/ld-musl-*.so.1" >/dev/null; then
+            skip_row "$name: the target's loader is not musl's"
+            continue
+        fi
+        if [ "$name" != musl-unnamed ] && [ ! -L "$sysroot/etc" ]; then
+            for path_file in "$sysroot"/etc/ld-musl-*.path; do
+                [ -f "$path_file" ] || continue
+                { cat "$path_file" && printf '\n/usr/lib\n'; } >"$path_file.new" && rm -f "$path_file" &&
+                    mv "$path_file.new" "$path_file" || fail "$name: cannot name usr/lib in $path_file"
+            done
+        fi
         settings+=("-DCMAKE_SYSROOT=$sysroot")
         if [ -n "${MODEFLAG_TARGET_ROOT:-}" ] && [[ $MODEFLAG_TARGET_ROOT/ = "$target_root"/* ]]; then
             settings+=("-DMODEFLAG_TARGET_ROOT=$sysroot${MODEFLAG_TARGET_ROOT#"$target_root"}")
@@ -412,6 +427,7 @@ done 3< <(rows - 7 <<'VARIANTS'
     other-abi       | sdk     | libmipc.so                                     | libmipc.so   | library  | refused      | MODEFLAG_MIPC_LIBRARY is .*/sdk/libmipc\.so: [a-z ]*built for the hard-float ABI
     runtime-chain   | sysroot | libmipc.so.1 -> libmipc.so.1.2.3               | libmipc.so.1 | -        | libmipc.so.1 | found in the target's root: .*/vendor-sdk/sysroot/usr/lib/libmipc\.so\.1 \(SONAME libmipc\.so\.1\)
     conf-comment    | vendor-conf | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | -     | libmipc.so.1 | found in the target's root: .*/vendor-sdk/sysroot/usr/lib/vendor/libmipc\.so \(SONAME libmipc\.so\.1\)
+    musl-unnamed    | sysroot | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | -        | libmipc.so   | CMake Warning at .+ \(message\): modeflag: linking the stand-in libmipc\.so built from stand-in/ \(no libmipc\.so in the folders the loader of the target's root searches
     needs-missing   | sdk     | libmipc.so                                     | libmipc.so   | library  | refused      | it needs .*/sdk/libvendorbase\.so\.1, which needs libvendordeep\.so\.1, which is in none of the folders looked in
 VARIANTS
 )
