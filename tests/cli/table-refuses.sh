@@ -35,6 +35,19 @@ a ';', which CMake would split at>semicolon | 's;c' | pipe | 0 | 1 |  | -
 a name used before>set | c | pipe | 0 | 1 |  | 13 1 2 -1 0
 ROWS
 
+# A table of no rows, its comments and blank lines left, would register
+# no case at all.
+printf '# a table\n\n  # only comments\n' >"$work/table"
+output=$("$cmake" -DTABLE="$work/table" -P "$script" 2>&1)
+status=$?
+# (CMake wraps a long message: its words are matched with the line breaks taken out.)
+if [ "$status" != 0 ] && tr -d '\n' <<<"$output" | tr -s ' ' | grep -qF "/table: no rows"; then
+    ok "refused, a table of comments and blank lines only"
+else
+    fail "a table of no rows was not refused (status $status):"
+    quote <<<"$output"
+fi
+
 printf '# a table\n%s\n\n  # a comment\nclear | c | pipe | 0 | 1 |  | 13 1 2 -1 0\n' "$good" >"$work/table"
 names=$("$cmake" -DTABLE="$work/table" -P "$script" 2>&1)
 [ "$names" = "set;clear" ] || fail "a well-formed table was read as '$names', not 'set;clear'"
