@@ -300,7 +300,7 @@ done < <(rows - 9 <<'ROWS'
     root-installs | host      | host=pass            | no | STUB_UID=0 | lintian | 0 | modeflag: 2 passed, 0 failed, 0 skipped | installing with apt-get: lintian; apt-get install -y -qq --no-install-recommends lintian
     install-only | host       | -                    | no | STUB_UID=0 --install | lintian | 0 | - | apt-get install -y -qq --no-install-recommends lintian; suites run:
     apt-fails    | host       | host=pass            | no | STUB_UID=0 STUB_APT=fails | lintian | 1 | - | could not install: lintian; suites run:
-    host-user    | host       | host=pass            | no | STUB_UID=1000 | arm-linux-gnueabihf-g++ arm-linux-gnueabi-g++ qemu-arm clang++ ld.lld qemu-system-arm mmdebstrap | 0 | modeflag: 2 passed, 0 failed, 0 skipped | suite host: 2 of 2 passed
+    host-user    | host       | host=pass            | no | STUB_UID=1000 | arm-linux-gnueabihf-g++ arm-linux-gnueabi-g++ qemu-arm clang++ ld.lld qemu-system-arm | 0 | modeflag: 2 passed, 0 failed, 0 skipped | suite host: 2 of 2 passed
     arm-user     | armhf      | armhf=pass           | no | STUB_UID=1000 | arm-linux-gnueabihf-g++ arm-linux-gnueabi-g++ qemu-arm clang++ | 1 | - | missing packages: g++-arm-linux-gnueabihf qemu-user
     sdk-user     | sdk        | sdk=vendor:pass      | no | STUB_UID=1000 | clang++ ld.lld | 1 | - | missing packages: clang lld
     sbin-user    | host boot  | host=pass            | no | STUB_UID=1000 | mkfs.ext4 debugfs | 0 | modeflag: 2 passed, 0 failed, 0 skipped | suite boot: skipped: qemu-system-arm is missing (a stub)
