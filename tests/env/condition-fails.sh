@@ -135,7 +135,8 @@ check() {
         runner=(env -i HOME=/home/nobody ${handed[@]+"${handed[@]}"})
         [ "$fault" = root-user ] || runner=(setpriv --reuid=nobody --regid="$(id -gn nobody)" --clear-groups "${runner[@]}")
     else
-        runner=(env ${handed[@]+"${handed[@]}"})
+        # Nothing of the caller's locale, git or TMPDIR but what is handed.
+        runner=(env -i PATH="$PATH" HOME="$HOME" ${handed[@]+"${handed[@]}"})
     fi
     output=$(unshare -m bash -c "mount --bind $(printf %q "$home") /home$setup"' && exec "$@"' - \
         "${runner[@]}" bash -c "$script" 2>&1)
@@ -174,7 +175,7 @@ no-tmp                 | tmp-not-handed         | nobody | ~/modeflag           
 user                   | root-user              | nobody | ~/modeflag            | path=$user_path                | the run's user is root \(uid 0\), not nobody
 caller-path            | caller-path            | nobody | ~/modeflag            | path=$user_path                | PATH is .*sbin.*, not $user_path
 home-mode              | home-mode              | nobody | ~/modeflag            | path=$user_path                | HOME is /home/nobody \(nobody 755\)
-folder-mode            | folder-mode            | root   | private:0700/modeflag | -                              | the folder .*/private has mode 755, not 0700
+folder-mode            | folder-mode            | root   | private:0700/modeflag | -                              | the folder .*/private'? has mode 755, not 0700
 blank                  | blank-lost             | root   | Gerät 2/mode flag     | -                              | the run is in .*/Ger.*t2/modeflag', not in a folder ending
 letter                 | letter-decomposed      | root   | Gerät 2/mode flag     | -                              | the run is in .*Gera\\\\314\\\\210t 2/mode flag
 user-clone-path        | blank-lost             | nobody | ~/mode flag           | path=$user_path                | the run is in /home/nobody/modeflag, not in /home/nobody/mode\\\\ flag

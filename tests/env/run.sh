@@ -1,13 +1,15 @@
 #!/bin/bash
 # The suite env: the tests as a newcomer runs them on a machine of their
 # own, in the environments of tests/env/environments.tab. Each environment
-# gets a clone of this checkout (its uncommitted changes included) in
-# build/env/NAME, made there as the environment says (a private folder, a
-# user's home, a path with a blank, a umask), and runs what the table says
-# in it: a preset's configure, build and ctest (of the test groups the
-# environment bears on), or the README's quick forms. Environments run side
-# by side; the jobs follow the core count (MODEFLAG_ENV_CORES, else
-# MODEFLAG_JOBS, which tests/all.sh sets, else nproc).
+# gets a clone of this tree (its uncommitted changes included, also where
+# it is no git checkout or another user's) in build/env/NAME, made there as
+# the environment says (a private folder, a user's home, a path with a
+# blank, a umask, an owner), checks from inside its run that it is what its
+# row says (tests/env/condition.sh), and runs what the table says in it: a
+# preset's configure, build and ctest (of the test groups the environment
+# bears on), or the README's commands. Environments run side by side; the
+# jobs follow the core count (MODEFLAG_ENV_CORES, else MODEFLAG_JOBS, which
+# tests/all.sh sets, else nproc).
 #
 # usage: bash tests/env/run.sh     MODEFLAG_ENVIRONMENTS="umask-077 ..." picks environments
 #
@@ -20,7 +22,8 @@
 #   - then one line:  "environment NAME: N of N passed" (", N skipped",
 #     ", N failed"), or "environment NAME: skipped: REASON" (this machine
 #     cannot make it: not root, no mount namespaces, no user nobody), or
-#     "environment NAME: not built: REASON".
+#     "environment NAME: not built: REASON" ("condition: WHAT WAS FOUND; ..."
+#     where the environment is not what its row says).
 # Exit status: 0 when every environment passed, 1 when anything failed or
 # was not built, 77 when nothing failed but an environment was skipped.
 #
