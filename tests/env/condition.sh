@@ -103,7 +103,7 @@ for setting; do
             writable=$(find "$sysroot" -writable -print -quit 2>/dev/null)
             [ -z "$writable" ] || problem "$name may write $writable in the sysroot"
             ! touch "$sysroot/usr/lib/.condition" 2>/dev/null || problem "$name wrote into $sysroot/usr/lib"
-            found+=("sysroot $sysroot, written by nobody")
+            found+=("sysroot $sysroot, which $name cannot write")
         fi
         ;;
     source=export)
