@@ -22,7 +22,7 @@ root=$work/root bin=$work/bin
 mkdir -p "$root/tests/boot" "$root/tests/sdk" "$root/tests/env" "$root/cmake" "$bin" "$work/tests" "$work/old-cmake/usr/bin" \
     "$work/old-cmake/usr/lib/x86_64-linux-gnu" || die "cannot make the stub tree in $work"
 cp "$all_sh" "$root/tests/all.sh" && cp "$tests/lib.sh" "$tests/sbin-path.sh" "$tests/skip.sh" "$tests/requirements.tab" "$root/tests/" &&
-    cp "$tests/sdk/run.sh" "$root/tests/sdk/" && cp "$tests/env/run.sh" "$root/tests/env/" && cp "$tests/side-by-side.sh" "$root/tests/" &&
+    cp "$tests/sdk/run.sh" "$root/tests/sdk/" && cp "$tests/env/run.sh" "$tests/env/condition.sh" "$root/tests/env/" && cp "$tests/side-by-side.sh" "$root/tests/" &&
     cp "$tests/../cmake/targets.sh" "$tests/../cmake/targets.tab" "$tests/../cmake/rows.sh" "$root/cmake/" ||
     die "cannot copy all.sh and what it reads"
 # Every stub shape is made of no fixture's parts.
@@ -53,8 +53,9 @@ while IFS='|' read -r command package; do
         printf '#!/bin/sh\nexit 0\n' >"$bin/${command%% *}"
     fi
 done <<<"$needs"
-# git: a clone is an empty folder (the env suite's environments clone
-# the tree); unshare fails with STUB_UNSHARE=fails, else does nothing.
+# git: does nothing, so the env suite's environments are copies of the
+# tree's files (a clone is an empty folder); unshare fails with
+# STUB_UNSHARE=fails, else does nothing.
 printf '#!/bin/sh\ncase " $* " in *" clone "*) ;; *) exit 0 ;; esac\nfor last; do :; done\nmkdir -p "$last"\n' >"$bin/git"
 printf '#!/bin/sh\n[ "${STUB_UNSHARE:-}" != fails ]\n' >"$bin/unshare"
 stubs=$(ls "$bin")
