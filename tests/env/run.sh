@@ -108,27 +108,12 @@ source_is_checkout() {
     [ "$(git_here rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$repo" && pwd -P)" ]
 }
 
-# source_files: this tree's files, NUL-separated, relative to it: in a git
-# checkout those git lists (committed or not, new ones that are not
-# ignored), else every file but build/.
-source_files() {
-    local file
-    if source_is_checkout; then
-        git_here ls-files -z --cached --others --exclude-standard | while IFS= read -rd '' file; do
-            [ ! -e "$repo/$file" ] && [ ! -L "$repo/$file" ] || printf '%s\0' "$file"
-        done
-    else
-        (cd "$repo" && find . -path ./build -prune -o ! -type d -printf '%P\0')
-    fi
-}
-
 # clone DEST [export]: a copy of this tree's files, with what it has not
 # committed yet, made under the caller's umask, and a git checkout: with
 # this checkout's history where it has one, else of one commit of the
 # files. With "export", the files alone, as git archive gives them.
 clone() {
-    mkdir "$1" && source_files | tar -C "$repo" --null --no-recursion -T - -cf - |
-        tar -C "$1" --no-same-owner --no-same-permissions -xf - || return 1
+    bash "$repo/tests/source-copy.sh" "$repo" "$1" || return 1
     [ "${2-}" != export ] || return 0
     git -c init.defaultBranch=main init -q "$1" || return 1
     if source_is_checkout; then
