@@ -1,0 +1,24 @@
+SUMMARY = "Switch the mode flag item of the shared IPC store"
+DESCRIPTION = "modeflag s writes 1, modeflag c writes 0, to the mode flag \
+item of the platform's shared IPC store through the platform's libmipc.so, \
+which this recipe does not build."
+HOMEPAGE = "https://modeflag.example.org"
+SECTION = "utils"
+LICENSE = "MIT"
+LIC_FILES_CHKSUM = "file://LICENSE;md5=7dc48384ba789ee18140610ee91b131d"
+
+# The recipe that provides the platform's libmipc.so (see the layer's README).
+MODEFLAG_MIPC_RECIPE ??= "libmipc"
+MODEFLAG_RELEASE_SITE ??= "https://modeflag.example.org/releases"
+
+DEPENDS = "${MODEFLAG_MIPC_RECIPE}"
+
+# modeflag-1.0.0.tar.gz of commit c91245dd45b9403a36d4f558743f055e122dc1f7
+SRC_URI = "${MODEFLAG_RELEASE_SITE}/modeflag-${PV}.tar.gz"
+SRC_URI[sha256sum] = "14a8f7b86d905a67458567917aa0beadf67b3959da60999155a4042f6be6ed23"
+
+S = "${WORKDIR}/modeflag-${PV}"
+
+inherit cmake
+
+EXTRA_OECMAKE = "-DBUILD_TESTING=OFF"
