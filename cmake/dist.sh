@@ -41,7 +41,8 @@ release_day=${BASH_REMATCH[2]}
 ignored=()
 if [ -f "$source_dir/.gitattributes" ]; then
     while read -r pattern attributes; do
-        [[ " $attributes " = *" export-ignore "* ]] && ignored+=("${pattern#/}")
+        pattern=${pattern#/}
+        [[ " $attributes " = *" export-ignore "* ]] && ignored+=("${pattern%/\*\*}")
     done < <(grep -v '^#' "$source_dir/.gitattributes")
 fi
 
