@@ -52,7 +52,8 @@ agrees() {
     }
     # REUSE-IgnoreStart
     local holders licences
-    holders=$(sed -n 's/^FileCopyrightText: <text>SPDX-FileCopyrightText: \(.*\)<\/text>$/\1/p' "$work/spdx" | sort -u)
+    holders=$(sed -n 's/^FileCopyrightText: <text>\(SPDX-FileCopyrightText: \)\{0,1\}\(.*\)<\/text>$/\2/p' "$work/spdx" |
+        sort -u)
     licences=$(sed -n 's/^LicenseInfoInFile: //p' "$work/spdx" | sort -u)
     # REUSE-IgnoreEnd
     local debian_holders debian_licences
