@@ -10,7 +10,8 @@
 # - in a git checkout of this tree (its own, not one it was unpacked
 #   into): the tracked files, less those .gitattributes marks
 #   export-ignore, as git archive would take them; the date of the last
-#   commit (git log -1 --format=%ct);
+#   commit that changed them (git log -1 --format=%ct, less the paths
+#   export-ignore leaves out);
 # - elsewhere (an unpacked release tarball): every file of the tree but
 #   build/ and what .gitattributes marks export-ignore; the date of the
 #   release, NEWS.md's newest entry, at 00:00 UTC.
@@ -50,7 +51,13 @@ list=$(mktemp)
 trap 'rm -f "$list" "$list.all"' EXIT
 top_level=$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null || true)
 if [ -n "$top_level" ] && [ "$(cd "$top_level" && pwd -P)" = "$source_dir" ]; then
-    date=$(git -C "$source_dir" log -1 --format=%ct)
+    # The last commit that changed the release's files: a commit of what
+    # export-ignore leaves out (the recipes' hashes) changes no release.
+    excluded=()
+    for path in ${ignored[@]+"${ignored[@]}"}; do
+        excluded+=(":(exclude)$path")
+    done
+    date=$(git -C "$source_dir" log -1 --format=%ct -- . ${excluded[@]+"${excluded[@]}"})
     git -C "$source_dir" ls-files | git -C "$source_dir" check-attr --stdin export-ignore |
         sed -n 's/: export-ignore: unspecified$//p' >"$list"
     [ -z "$(git -C "$source_dir" status --porcelain --untracked-files=no)" ] ||
