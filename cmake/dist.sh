@@ -74,8 +74,9 @@ else
 fi
 [ -s "$list" ] || die "no files to pack in $source_dir"
 
-# Each file with the folders above it, all under the release's folder.
-awk '{ path = $0; print "./" path; while (sub("/[^/]*$", "", path)) print "./" path } END { print "." }' "$list" |
+# Each file with the folders above it (named with a slash at the end, as
+# tar names them), all under the release's folder, in name order.
+awk '{ path = $0; print "./" path; while (sub("/[^/]*$", "", path)) print "./" path "/" } END { print "./" }' "$list" |
     sort -u >"$list.all"
 mkdir -p "$output_dir"
 tar -C "$source_dir" --create --format=gnu --no-recursion --files-from="$list.all" \

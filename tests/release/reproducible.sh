@@ -66,6 +66,15 @@ else
     first=copy-a
 fi
 
+# Its members in name order, in the C locale, owned by 0/0.
+if tar -tzf "$work/$first.tar.gz" | sort -c 2>"$work/order"; then
+    ok "its members are in name order"
+else
+    fail "its members are not in name order: $(cat "$work/order")"
+fi
+owners=$(tar --numeric-owner -tvzf "$work/$first.tar.gz" | awk '{ print $2 }' | sort -u)
+[ "$owners" = 0/0 ] && ok "its members are owned by 0/0" || fail "its members are owned by $owners, not 0/0"
+
 # The tarball unpacked twice, once inside a checkout of another date.
 mkdir -p "$work/unpacked-a" "$work/enclosing"
 tar -C "$work/unpacked-a" -xzf "$work/$first.tar.gz"
