@@ -49,12 +49,20 @@ if [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$s
     (umask 077 && git clone -q "$source_dir" "$work/clone b/inner")
     dist clone-a 022 "$work/clone-a" && sleep 1 && dist clone-b 077 "$work/clone b/inner" && same clone-a clone-b
     git -C "$work/clone-a" archive --format=tar HEAD | tar -t | sed 's|/$||' | sort >"$work/archive.list"
-    if diff "$work/archive.list" <(members "$work/clone-a.tar.gz") >"$work/list.diff"; then
-        ok "its members are git archive's: $(grep -c . "$work/archive.list") files and folders"
-    else
-        quote <"$work/list.diff"
-        fail "its members are not git archive's (< git archive, > the tarball)"
-    fi
+    archived() { # TARBALL
+        if diff "$work/archive.list" <(members "$1") >"$work/list.diff"; then
+            ok "its members are git archive's: $(grep -c . "$work/archive.list") files and folders"
+        else
+            quote <"$work/list.diff"
+            fail "its members are not git archive's (< git archive, > the tarball)"
+            return 1
+        fi
+    }
+    archived "$work/clone-a.tar.gz"
+    mkdir -p "$work/two-files/$name"
+    cp "$source_dir/README.md" "$source_dir/LICENSE" "$work/two-files/$name"
+    tar -C "$work/two-files" -czf "$work/two-files.tar.gz" "$name"
+    caught -m "git archive's" "a tarball of two files" archived "$work/two-files.tar.gz"
     first=clone-a
 else
     for copy in copy-a copy-b; do
@@ -66,14 +74,23 @@ else
     first=copy-a
 fi
 
-# Its members in name order, in the C locale, owned by 0/0.
-if tar -tzf "$work/$first.tar.gz" | sort -c 2>"$work/order"; then
-    ok "its members are in name order"
-else
-    fail "its members are not in name order: $(cat "$work/order")"
-fi
-owners=$(tar --numeric-owner -tvzf "$work/$first.tar.gz" | awk '{ print $2 }' | sort -u)
-[ "$owners" = 0/0 ] && ok "its members are owned by 0/0" || fail "its members are owned by $owners, not 0/0"
+# ordered TARBALL: its members in name order, in the C locale, owned by 0/0.
+ordered() {
+    local owners before=$failures
+    if tar -tzf "$1" | sort -c 2>"$work/order"; then
+        ok "its members are in name order"
+    else
+        fail "its members are not in name order: $(cat "$work/order")"
+    fi
+    owners=$(tar --numeric-owner -tvzf "$1" | awk '{ print $2 }' | sort -u | tr '\n' ' ')
+    [ "$owners" = "0/0 " ] && ok "its members are owned by 0/0" || fail "its members are owned by $owners, not 0/0"
+    [ "$failures" = "$before" ]
+}
+ordered "$work/$first.tar.gz"
+mkdir -p "$work/disorder"
+tar -C "$source_dir" --owner=1000 --group=1000 --numeric-owner -czf "$work/disorder/a.tar.gz" README.md LICENSE
+caught -m 'name order' "a tarball of two files out of order" ordered "$work/disorder/a.tar.gz"
+caught -m 'owned by' "a tarball owned by 1000/1000" ordered "$work/disorder/a.tar.gz"
 
 # The tarball unpacked twice, once inside a checkout of another date.
 mkdir -p "$work/unpacked-a" "$work/enclosing"
