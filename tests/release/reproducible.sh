@@ -6,14 +6,16 @@
 # export-ignore), else two copies of it. Then from that tarball unpacked
 # twice, with no git, once inside another checkout with a history of its
 # own: the same bytes again, each member dated the release's day (NEWS.md),
-# never the enclosing checkout's. Then the check of the check: a copy whose
+# never the enclosing checkout's, and so is its Debian package. Then the check of the check: a copy whose
 # release is of another day gives other bytes.
 #
-# usage: reproducible.sh SOURCE_DIR VERSION
+# usage: reproducible.sh SOURCE_DIR VERSION [CMAKE CPACK]   (with CMAKE and
+# CPACK, and on glibc, the Debian package of the tarball so unpacked too)
 
 set -u
 . "$(dirname "$0")/../lib.sh"
-source_dir=$1 version=$2
+source_dir=$1 version=$2 cmake=${3:-} cpack=${4:-}
+unset SOURCE_DATE_EPOCH
 name=modeflag-$version
 export LC_ALL=C
 
@@ -120,6 +122,43 @@ checked() {
     "$@"
     [ "$failures" = "$before" ]
 }
+
+# The Debian package of the tarball unpacked inside the other checkout is
+# dated the release's day too (cmake/deb-config.cmake), never 2001's.
+# deb_dated DEB: each of its files dated the release's day.
+deb_dated() {
+    local dates
+    dates=$(dpkg-deb --fsys-tarfile "$1" | tar --utc -tv | awk '{ print $4 }' | sort -u)
+    if [ "$dates" = "$release_day" ]; then
+        ok "its Debian package's files are dated the release's day, $dates"
+    else
+        fail "its Debian package's files are dated '$(tr '\n' ' ' <<<"$dates")', not the release's day $release_day"
+        return 1
+    fi
+}
+# deb NAME [VAR=VALUE...]: the package of the unpacked tarball in the other checkout.
+deb() {
+    local name=$1 build=$work/$1-build
+    shift
+    (env "$@" "$cmake" -S "$work/enclosing/$name_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
+        env "$@" "$cmake" --build "$build" && cd "$build" && env "$@" "$cpack" -G DEB -B "$build/out") \
+        >"$work/$name.log" 2>&1 || {
+        quote <"$work/$name.log"
+        fail "$name: the package could not be made"
+        return 1
+    }
+    ls "$build"/out/modeflag_*.deb
+}
+name_dir=$name
+if [ -n "$cmake" ]; then
+    if package=$(deb enclosed); then
+        deb_dated "$package"
+    fi
+    if package=$(deb other-epoch SOURCE_DATE_EPOCH=981173166); then
+        caught -m "release's day" "a package dated 2001" checked deb_dated "$package"
+    fi
+fi
+
 mkdir -p "$work/other-day"
 tar -C "$work/other-day" -xzf "$work/$first.tar.gz"
 sed -i '0,/^## modeflag/s/^\(## modeflag [^ ]*\) (.*)$/\1 (2001-02-03)/' "$work/other-day/$name/NEWS.md"
