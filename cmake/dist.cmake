@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The release tarball and its checksum in the build folder (cmake/dist.sh):
 # cmake --build --preset host --target dist
 add_custom_target(

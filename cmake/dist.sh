@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The release tarball: OUTPUT_DIR/modeflag-VERSION.tar.gz, its files under
 # modeflag-VERSION/, and modeflag-VERSION.tar.gz.sha256 beside it, in
 # sha256sum's format. The same files give the same bytes, whatever the

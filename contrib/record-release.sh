@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Records a release in the recipes: the sha256 of the release tarball that
 # cmake/dist.sh makes from COMMIT (default HEAD), with the commit it is of,
 # and LICENSE's md5 and sha256, in the Yocto recipe and the Buildroot

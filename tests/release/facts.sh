@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The release's own facts, against the build's version (project(VERSION)):
 # NEWS.md's newest entry names it and the release's date; the Debian
 # changelog's newest entry (what the package carries) has the same version

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The Yocto layer's recipe and the Buildroot package (contrib/) against
 # this tree: the version the build has, the licence's checksums of this
 # tree's LICENSE, and the tarball's sha256 of the release tarball that

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The release tarball (cmake/dist.sh) is the same bytes from two copies of
 # the tree in different folders, made under different umasks at different
 # times: two clones where the tree is a git checkout (its members then

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Machine-readable licensing: reuse lint finds every file's copyright and
 # licence (its SPDX header, else .reuse/dep5) and the licence's text in
 # LICENSES/; and the Debian package's copyright file says what they say:

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The suite sdk: the project built and tested as integrators build it, with
 # the SDK shapes of tests/sdk/shapes.tab. For each shape its fixture is made
 # (tests/sdk/fixtures.sh), the project configured in build/sdk/SHAPE

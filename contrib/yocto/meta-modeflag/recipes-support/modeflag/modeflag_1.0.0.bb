@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 SUMMARY = "Switch the mode flag item of the shared IPC store"
 DESCRIPTION = "modeflag s writes 1, modeflag c writes 0, to the mode flag \
 item of the platform's shared IPC store through the platform's libmipc.so, \
