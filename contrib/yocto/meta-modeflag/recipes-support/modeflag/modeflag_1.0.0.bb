@@ -15,9 +15,9 @@ MODEFLAG_RELEASE_SITE ??= "https://modeflag.example.org/releases"
 
 DEPENDS = "${MODEFLAG_MIPC_RECIPE}"
 
-# modeflag-1.0.0.tar.gz of commit c91245dd45b9403a36d4f558743f055e122dc1f7
+# modeflag-1.0.0.tar.gz of commit f06ff645186be9a0d13d84629cf2c035a1cc6132
 SRC_URI = "${MODEFLAG_RELEASE_SITE}/modeflag-${PV}.tar.gz"
-SRC_URI[sha256sum] = "14a8f7b86d905a67458567917aa0beadf67b3959da60999155a4042f6be6ed23"
+SRC_URI[sha256sum] = "c133fbebea765b32c062f863ce2c827262e9b3e8daf4e42fc9951300b9def4bd"
 
 S = "${WORKDIR}/modeflag-${PV}"
 
