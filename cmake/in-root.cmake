@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Files of a target's root as the device sees them. A root is often a copy
 # of a device's or a staging folder, whose links may be absolute
 # (libmipc.so -> /usr/lib/libmipc.so.1): on the device that is the root's

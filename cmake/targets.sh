@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The shell's reader of cmake/targets.tab, sourced:
 #
 #   . cmake/targets.sh

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The protocol every test driver keeps, sourced first:
 #
 #   . "$(dirname "$0")/../lib.sh"        (from tests/<group>/)

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The check of case-table.cmake: a table with one malformed row must stop
 # configure with a message naming that row, where it would otherwise become
 # no test at all; the same table without it is read whole.

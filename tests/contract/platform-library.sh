@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The platform library's SONAME is the tool's contract, in two parts:
 #
 # this-build  where configure was left to find the platform library and

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The suite env: the tests as a newcomer runs them on a machine of their
 # own, in the environments of tests/env/environments.tab. Each environment
 # gets a clone of this tree (its uncommitted changes included, also where

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Tests of tests/all.sh, the run of every suite, through what it prints,
 # what it runs and its exit status. all.sh runs as it is, from a copy of
 # the tree that holds it and stubs, with a PATH of this test's own: the

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Tests of tests/lib.sh, the protocol every driver keeps, and of
 # tests/skip.sh, the skip decided at configure time: one row per case, each a
 # driver that sources lib.sh as the real ones do and then runs the row's

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # What the stand-in store's tests share, sourced after lib.sh by each
 # group's driver, which drives the built modeflag and a caller of the
 # library that prints the library's own result, both loading the stand-in:
