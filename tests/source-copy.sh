@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # A copy of the source tree as it is, for a test that needs a second one:
 # made from its files, not cloned, so that it is there however the tree
 # arrived (a clone, an unpacked archive with no .git, a checkout of another

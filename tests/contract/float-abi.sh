@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The float ABI as the one ELF reader (cmake/elf-facts.sh, with READELF)
 # reads it off libraries in each form that linkers made: GNU's newer ones
 # set e_flags' EF_ARM_ABI_FLOAT_HARD or _SOFT, older ones and clang's left

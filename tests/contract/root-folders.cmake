@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # cmake -DROOT=DIR -DQUERY=dirs|PATH -P root-folders.cmake: what
 # cmake/in-root.cmake reads of the root: "dirs", the folders its loader
 # searches, in order, one a line; a PATH, that file as the device follows

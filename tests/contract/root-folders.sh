@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # How cmake/in-root.cmake reads a target's root, held to how the device's
 # loader reads it, in each spelling the loader accepts: glibc's ldconfig
 # reads etc/ld.so.conf (a "#" ends a line wherever it stands, blank lines

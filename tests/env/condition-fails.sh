@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The env suite's condition check, tests/env/condition.sh, in environments
 # made wrong on purpose: each row is an environment as a row of
 # tests/env/environments.tab gives it (user, clone, settings), made as the

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Whether an environment of tests/env/environments.tab is what its row
 # says, checked from inside its run (its user, mounts, umask and
 # environment), in its clone, before anything runs there:

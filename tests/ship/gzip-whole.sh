@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # cmake/gzip.cmake makes files that others read while it may be making
 # them again (packages made at once from one build): a reader sees the old
 # file or the new one, whole, at every moment. Each row rewrites a

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The default folders are the writer's by its user id, never its group id:
 # each row writes as a user whose ids differ (setpriv, as root), and the
 # row, not this machine's id, says the folder's name. On a machine where

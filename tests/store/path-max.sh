@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # A default folder whose path does not fit in PATH_MAX bytes (its NUL
 # counted) is not used: the library must not make the store under the
 # name cut to fit. Each row sets XDG_RUNTIME_DIR or TMPDIR to a folder
