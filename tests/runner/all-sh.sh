@@ -24,7 +24,7 @@ root=$work/root bin=$work/bin
 mkdir -p "$root/tests/boot" "$root/tests/sdk" "$root/tests/env" "$root/cmake" "$bin" "$work/tests" "$work/old-cmake/usr/bin" \
     "$work/old-cmake/usr/lib/x86_64-linux-gnu" || die "cannot make the stub tree in $work"
 cp "$all_sh" "$root/tests/all.sh" && cp "$tests/lib.sh" "$tests/sbin-path.sh" "$tests/skip.sh" "$tests/requirements.tab" "$root/tests/" &&
-    cp "$tests/sdk/run.sh" "$root/tests/sdk/" && cp "$tests/env/run.sh" "$tests/env/condition.sh" "$root/tests/env/" && cp "$tests/side-by-side.sh" "$root/tests/" &&
+    cp "$tests/sdk/run.sh" "$root/tests/sdk/" && cp "$tests/env/run.sh" "$tests/env/condition.sh" "$root/tests/env/" && cp "$tests/side-by-side.sh" "$tests/source-copy.sh" "$root/tests/" &&
     cp "$tests/../cmake/targets.sh" "$tests/../cmake/targets.tab" "$tests/../cmake/rows.sh" "$root/cmake/" ||
     die "cannot copy all.sh and what it reads"
 # Every stub shape is made of no fixture's parts.
