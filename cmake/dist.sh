@@ -21,11 +21,23 @@
 # from a clean checkout, and a checkout with changes says so.
 #
 # usage: dist.sh SOURCE_DIR OUTPUT_DIR VERSION
+#        dist.sh --list SOURCE_DIR     the release's files, a line each, and
+#                                      no tarball (the env suite's tree as a
+#                                      release gives it)
 
 set -eu
 export LC_ALL=C
+list_only=
+if [ "${1:-}" = --list ]; then
+    list_only=yes
+    shift
+    set -- "$1" "" ""
+fi
 source_dir=$(cd "$1" && pwd -P) output_dir=$2 version=$3
 name=modeflag-$version
+# Another user's checkout is read as it is: git would refuse it, and the
+# release would take the wrong files and date.
+git() { command git -c safe.directory='*' "$@"; }
 
 die() {
     echo "dist: $*" >&2
@@ -33,6 +45,7 @@ die() {
 }
 
 # NEWS.md's newest entry is the release: "## modeflag VERSION (YYYY-MM-DD)".
+[ -z "$list_only" ] || version=$(sed -n 's/^## modeflag \([^ ]*\) .*/\1/p' "$source_dir/NEWS.md" | head -n 1)
 entry=$(grep -m 1 '^## ' "$source_dir/NEWS.md") || die "NEWS.md has no entry"
 [[ $entry =~ ^"## modeflag "([^ ]+)" ("([0-9]{4}-[0-9]{2}-[0-9]{2})")"$ ]] ||
     die "NEWS.md's newest entry is not '## modeflag VERSION (YYYY-MM-DD)': $entry"
@@ -62,7 +75,7 @@ if [ -n "$top_level" ] && [ "$(cd "$top_level" && pwd -P)" = "$source_dir" ]; th
     date=$(git -C "$source_dir" log -1 --format=%ct -- . ${excluded[@]+"${excluded[@]}"})
     git -C "$source_dir" ls-files | git -C "$source_dir" check-attr --stdin export-ignore |
         sed -n 's/: export-ignore: unspecified$//p' >"$list"
-    [ -z "$(git -C "$source_dir" status --porcelain --untracked-files=no)" ] ||
+    [ -n "$list_only" ] || [ -z "$(git -C "$source_dir" status --porcelain --untracked-files=no)" ] ||
         echo "dist: the checkout has uncommitted changes: they are in $name.tar.gz" >&2
 else
     date=$(date -u -d "$release_day" +%s)
@@ -75,6 +88,10 @@ else
     mv "$list.all" "$list"
 fi
 [ -s "$list" ] || die "no files to pack in $source_dir"
+if [ -n "$list_only" ]; then
+    cat "$list"
+    exit 0
+fi
 
 # Each file with the folders above it (named with a slash at the end, as
 # tar names them), all under the release's folder, in name order.

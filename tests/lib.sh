@@ -37,6 +37,7 @@
 #   that splits its lines at blanks (apt's sources).
 # - die WHY: a fault of the test itself (a fixture that cannot be made):
 #   a FAIL line and status 1 at once, also from a subshell or a $(...).
+# - git: git, which reads a checkout of another user's too.
 #
 # A driver that ends without its verdict fails: a shell error (an unset
 # variable, a command not found, a syntax error), wherever it happens, in
@@ -240,6 +241,11 @@ caught() {
 }
 
 . "$lib_dir/../cmake/rows.sh"
+
+# git reads a checkout that another user owns as it is (root running the
+# tests of a user's clone), where it would refuse it as of dubious
+# ownership: the tests only read the source's files and history.
+git() { command git -c safe.directory='*' "$@"; }
 
 # elf_facts FILE [KEY]: what cmake/elf-facts.sh, the one ELF reader, prints
 # of FILE (with READELF from the environment). A reader that cannot run or

@@ -10,14 +10,19 @@
 # CMakeCache.txt, and build/). The copy is the caller's, whoever owns the
 # tree, and its modes are under the caller's umask, as a clone's would be.
 #
-# usage: source-copy.sh [--with-git] SOURCE DEST
+# usage: source-copy.sh [--with-git | --release] SOURCE DEST
 #   --with-git  the tree's .git too (its history), where it has one
+#   --release   the files a release of it holds, and no .git: the tree as
+#               the release tarball (cmake/dist.sh) or git archive gives it
 #   DEST        made if missing
 
 set -u
-with_git=
-[ "${1:-}" != --with-git ] || { with_git=yes && shift; }
-[ $# = 2 ] || { echo "usage: source-copy.sh [--with-git] SOURCE DEST" >&2 && exit 2; }
+with_git='' release=''
+case ${1:-} in
+--with-git) with_git=yes && shift ;;
+--release) release=yes && shift ;;
+esac
+[ $# = 2 ] || { echo "usage: source-copy.sh [--with-git | --release] SOURCE DEST" >&2 && exit 2; }
 source=$(cd "$1" && pwd -P) || exit 1
 dest=$2
 mkdir -p "$dest" || exit 1
@@ -39,7 +44,9 @@ in_build() {
     return 1
 }
 
-if command -v git >/dev/null && [ "$(git_of rev-parse --show-toplevel 2>/dev/null)" = "$source" ]; then
+if [ -n "$release" ]; then
+    bash "$source/cmake/dist.sh" --list "$source" | tr '\n' '\0'
+elif command -v git >/dev/null && [ "$(git_of rev-parse --show-toplevel 2>/dev/null)" = "$source" ]; then
     git_of ls-files -z --cached --others --exclude-standard |
         while IFS= read -r -d '' file; do
             ! in_build "$file" && { [ -e "$source/$file" ] || [ -L "$source/$file" ]; } && printf '%s\0' "$file"

@@ -113,10 +113,14 @@ source_is_checkout() {
 # clone DEST [export]: a copy of this tree's files, with what it has not
 # committed yet, made under the caller's umask, and a git checkout: with
 # this checkout's history where it has one, else of one commit of the
-# files. With "export", the files alone, as git archive gives them.
+# files. With "export", the files a release holds, as its tarball or git
+# archive gives them, and no .git.
 clone() {
+    if [ "${2-}" = export ]; then
+        bash "$repo/tests/source-copy.sh" --release "$repo" "$1"
+        return
+    fi
     bash "$repo/tests/source-copy.sh" "$repo" "$1" || return 1
-    [ "${2-}" != export ] || return 0
     git -c init.defaultBranch=main init -q "$1" || return 1
     if source_is_checkout; then
         git -C "$1" fetch -q --upload-pack="git -c 'safe.directory=*' upload-pack" "$repo" HEAD &&

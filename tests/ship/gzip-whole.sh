@@ -60,11 +60,15 @@ seq 1 300000 >"$work/page" || die "cannot make the input"
 # What Debian policy asks for, made by gzip itself.
 LC_ALL=C gzip -9n -c "$work/page" >"$work/expected.gz" || die "gzip -9n fails"
 
+# A mount namespace of the run's own: root's, else a user's in a user
+# namespace of its own, where it may mount a tmpfs too.
+mount_namespace=(-m)
+unshare -m true 2>/dev/null || mount_namespace=(-r -m)
 rewrite() { # name | where the output lies: tmpdir (TMPDIR's file system) or tmpfs (one of its own) | writes | readers
     local name=$1 where=$2 writes=$3 readers=$4 result reads damaged failed left
     rm -rf "$work/row" && mkdir -p "$work/row/out"
     if [ "$where" = tmpfs ]; then
-        result=$(RACE_TMPFS=1 unshare -m bash "$0" --race "$work/row/out" "$writes" "$readers" "$cmake" "$script" \
+        result=$(RACE_TMPFS=1 unshare "${mount_namespace[@]}" bash "$0" --race "$work/row/out" "$writes" "$readers" "$cmake" "$script" \
             "$work/page" "$work/expected.gz")
     else
         result=$(bash "$0" --race "$work/row/out" "$writes" "$readers" "$cmake" "$script" "$work/page" "$work/expected.gz")

@@ -113,7 +113,8 @@ prefix() {
         # (A folder that has gone meanwhile, another's in /tmp, is not needed.)
         in_root=(unshare -m bash -c 'while [ "$1" != -- ]; do mount --rbind "$1" "$2" || [ ! -e "$1" ] || exit 1
             shift 2; done; shift; exec chroot "$@"' bind "${binds[@]}" -- "$view"
-            /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME="$work/prefix" LC_ALL=C)
+            /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME="$work/prefix" LC_ALL=C
+            ${LD_LIBRARY_PATH:+"LD_LIBRARY_PATH=$LD_LIBRARY_PATH"})
     fi
     mkdir -p "$top/parent"
     [ -z "${as_user[*]}" ] || chown nobody: "$top" "$top/parent"

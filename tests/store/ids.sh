@@ -13,7 +13,9 @@ set -u
 # The writer, another user, reaches its folders through $work; and the
 # emulator's root (qemu-user's -L), which may lie where only root may go
 # (root's own cache), through a bind mount of it in $work, in a mount
-# namespace of the run's own.
+# namespace of the run's own. The build itself may lie where only root may
+# go too (a clone in root's home, mode 0700): the writer may search and
+# read every folder (CAP_DAC_READ_SEARCH), and writes as itself.
 chmod 711 "$work"
 mkdir -m 1777 "$work/shared"
 emulator_root=
@@ -24,15 +26,16 @@ for ((i = 0; i + 1 < ${#emulator[@]}; i++)); do
         mkdir -m 755 "$work/target-root"
     fi
 done
+reader=(--inh-caps=+dac_read_search --ambient-caps=+dac_read_search)
 # as_writer UID GID COMMAND...: COMMAND as that user, with its groups none but GID.
 as_writer() {
     local uid=$1 gid=$2
     shift 2
     if [ -n "$emulator_root" ]; then
         unshare -m sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' as-writer "$emulator_root" "$work/target-root" \
-            setpriv --reuid="$uid" --regid="$gid" --clear-groups "$@"
+            setpriv "${reader[@]}" --reuid="$uid" --regid="$gid" --clear-groups "$@"
     else
-        setpriv --reuid="$uid" --regid="$gid" --clear-groups "$@"
+        setpriv "${reader[@]}" --reuid="$uid" --regid="$gid" --clear-groups "$@"
     fi
 }
 
