@@ -14,9 +14,9 @@
 # usage: bash tests/sdk/run.sh       MODEFLAG_SDK_SHAPES="vendor musl" picks shapes
 #
 # What it prints, shape by shape in the table's order (tests/all.sh reads it):
-#   - ctest's own output, with its summary line
-#     "NN% tests passed, N tests failed out of N"; a shape that is expected
-#     to stop at configure gets one such line for that one check;
+#   - ctest's own output (and its JUnit, build/sdk/SHAPE/junit.xml, of which
+#     the counts are made); a shape that is expected to stop at configure
+#     gets a JUnit file of that one check, configure.stops;
 #   - then one line:  "shape NAME: N of N passed" (", N skipped", ", N failed",
 #     " (N left out as the table says: ERE)"),
 #     or "shape NAME: skipped: REASON" (it cannot be made on this machine:
@@ -33,6 +33,7 @@ cores=${MODEFLAG_SDK_CORES:-${MODEFLAG_JOBS:-$(nproc)}}
 . "$repo/cmake/rows.sh"
 . "$repo/tests/side-by-side.sh"
 . "$repo/cmake/targets.sh"
+. "$repo/tests/suites/junit.sh"
 
 mkdir -p "$out"
 shapes=()
@@ -104,11 +105,6 @@ make_fixture() {
     done
 }
 
-# summary_line TOTAL FAILED: ctest's summary, for a check made here.
-summary_line() {
-    echo "$(((($1 - $2) * 100) / $1))% tests passed, $2 tests failed out of $1"
-}
-
 # run_shape SHAPE: everything of one shape; its last line is its verdict.
 run_shape() {
     local name=$1 build=$out/$1 sdk words environment=() arguments=() word root status log
@@ -154,16 +150,17 @@ run_shape() {
         "${arguments[@]}" >"$log" 2>&1
     status=$?
     if [[ ${expect_of[$name]} = stops* ]]; then
-        local says=${expect_of[$name]#stops }
+        local says=${expect_of[$name]#stops } shown
         echo "configure, expected to stop saying: $says"
         if [ $status != 0 ] && grep -qE -- "$says" "$log"; then
-            sed -n '/^CMake Error/,/^Call Stack/p' "$log" | sed 's/^/  | /'
-            summary_line 1 0
+            shown=$(sed -n '/^CMake Error/,/^Call Stack/p' "$log" | sed 's/^/  | /')
+            printf "%s\n" "$shown"
+            printf "%s\n" "$shown" | junit_write "$build/junit.xml" configure.stops passed
             echo "shape $name: 1 of 1 passed"
         else
-            sed 's/^/  | /' "$log" | tail -n 30
-            echo "FAIL: configure (status $status) did not stop saying: $says"
-            summary_line 1 1
+            shown=$(sed 's/^/  | /' "$log" | tail -n 30 && echo "FAIL: configure (status $status) did not stop saying: $says")
+            printf "%s\n" "$shown"
+            printf "%s\n" "$shown" | junit_write "$build/junit.xml" configure.stops failed
             echo "shape $name: 0 of 1 passed, 1 failed"
         fi
         return
@@ -190,17 +187,15 @@ run_shape() {
         fi
     fi
     (cd "$build" && env ${environment[@]+"${environment[@]}"} ctest -LE boot ${left_out[@]+"${left_out[@]}"} -j "$jobs" \
-        --output-on-failure) >"$build/ctest.log" 2>&1
+        --output-on-failure --output-junit junit.xml) >"$build/ctest.log" 2>&1
     cat "$build/ctest.log"
-    local summary total failed skipped
-    summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$build/ctest.log")
-    if [ -z "$summary" ]; then
+    local total failed skipped
+    total=0
+    [ ! -e "$build/junit.xml" ] || read -r total failed skipped < <(junit_counts "$build/junit.xml")
+    if [ "$total" = 0 ]; then
         echo "shape $name: not built: ctest ran no tests"
         return
     fi
-    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
-    failed=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$summary")
-    skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$build/ctest.log")
     local line="shape $name: $((total - failed - skipped)) of $total passed"
     [ "$skipped" = 0 ] || line+=", $skipped skipped"
     [ "$failed" = 0 ] || line+=", $failed failed"
