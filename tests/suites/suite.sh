@@ -11,6 +11,7 @@
 #   environment NAME  the environment NAME (tests/env/run.sh)
 #   boot TARGET       TARGET's package booted (its boot-TARGET test preset)
 #   root "RELEASE SET"  a root of cmake/debian-root.sh, made into the cache
+#                     (skipped, status 77, when it cannot be made)
 #   system "RELEASE ARCH"  a booted system of tests/boot/make-system.sh
 #
 # The whole output goes to build/logs/TEST.log; the JUnit files of its
@@ -114,8 +115,14 @@ boot | system)
     ;;
 esac
 
-"$kind" >"$log" 2>&1 </dev/null
+"${kind//-/_}" >"$log" 2>&1 </dev/null
 status=$?
+# What a suite needs is made ahead of it, and its users meet a maker that
+# failed themselves (a suite fails to configure, an SDK shape is skipped).
+if [ "$status" != 0 ] && { [ "$kind" = root ] || [ "$kind" = system ]; }; then
+    echo "skipped: it could not be made (see $log): $(tail -n 1 "$log")"
+    exit 77
+fi
 case $kind in
 shape | environment)
     verdict=$(grep -E "^(shape|environment) $name: " "$log" | tail -n 1)
