@@ -175,9 +175,9 @@ if ! cmake -S tests/suites -B "$out" -DMODEFLAG_JOBS="$jobs" >"$logs/suites-conf
     echo "the suites project could not be configured"
     exit 1
 fi
-labels=$(IFS='|' && echo "${labels[*]}")
-echo "=== ctest -L '^($labels)\$' -j $jobs in $out (log: $logs/suites.log)"
+selection="^($(IFS='|' && echo "${labels[*]}"))\$"
+echo "=== ctest -L '$selection' -j $jobs in $out (log: $logs/suites.log)"
 # Its progress as it goes; the report comes from the JUnit files.
-ctest --test-dir "$out" -L "^($labels)\$" -j "$jobs" --output-junit junit.xml --no-tests=ignore </dev/null 2>&1 |
+ctest --test-dir "$out" -L "$selection" -j "$jobs" --output-junit junit.xml --no-tests=ignore </dev/null 2>&1 |
     tee "$logs/suites.log" | grep --line-buffered -E '^ *[0-9]+/[0-9]+ Test +#'
 bash tests/suites/report.sh "$out" "($((SECONDS - started)) s in all, $jobs cores)" "${chosen[@]}"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The reader of the JUnit files ctest writes (ctest --output-junit, or a
 # test preset's outputJUnitFile), sourced by the report (tests/suites/report.sh)
 # and by the drivers that count a ctest run of their own (tests/sdk/run.sh,

@@ -24,14 +24,14 @@ dir=$1 note=$2
 shift 2
 in_ci() { [[ ! ${CI:-false} =~ ^(false|0)$ ]]; }
 
-declare -A result_of message_of output_of
+declare -A result_of output_of
 tests=() buffer=
 while IFS= read -r record; do
     case $record in
     out$'\t'*) buffer+=${record#out$'\t'}$'\n' ;;
     case$'\t'*)
-        IFS=$'\t' read -r _ result name message <<<"$record"
-        result_of[$name]=$result message_of[$name]=$message output_of[$name]=$buffer
+        IFS=$'\t' read -r _ result name _ <<<"$record"
+        result_of[$name]=$result output_of[$name]=$buffer
         tests+=("$name") buffer=
         ;;
     *) buffer= ;;
@@ -57,9 +57,9 @@ done
 # inner SUITE TEST...: counts the ctest runs of TESTs; sets total,
 # suite_failed, suite_skipped, skip lines and failure notes.
 inner() {
-    local suite=$1 test file base label key reason where_key
+    local suite=$1 test file base label key reason
     shift
-    total=0 suite_failed=0 suite_skipped=0 skip_lines=() cases=0 empty_runs=()
+    total=0 suite_failed=0 suite_skipped=0 skip_lines=() empty_runs=()
     local -A reasons_of where_of
     local skipped_tests=()
     for test; do
@@ -111,7 +111,7 @@ for suite; do
     env) part=environment ;;
     *) part= ;;
     esac
-    mine=() ran=() part_lines=() parts_skipped=0 whole_skip= line= stop=
+    mine=() ran=() part_lines=() parts_skipped=0 whole_skip='' line='' stop=''
     for test in ${tests[@]+"${tests[@]}"}; do
         [ "$test" = "$suite" ] || [[ $test = "$suite".* ]] || continue
         mine+=("$test")
@@ -203,9 +203,9 @@ echo "==="
 [ ${#not_built[@]} = 0 ] || echo "suites that did not get to their tests: ${not_built[*]}"
 [ ${#ended_in_error[@]} = 0 ] || echo "suites whose command failed with no failed test: ${ended_in_error[*]}"
 [ ${#skipped_in_ci[@]} = 0 ] || echo "skipped, where in CI each must run: ${skipped_in_ci[*]}"
-ran=$((passed + failed))
-[ "$ran" != 0 ] || echo "no test ran"
+counted=$((passed + failed))
+[ "$counted" != 0 ] || echo "no test ran"
 [ -z "$note" ] || echo "$note"
 echo "modeflag: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" = 0 ] && [ ${#not_built[@]} = 0 ] && [ ${#ended_in_error[@]} = 0 ] &&
-    [ ${#skipped_in_ci[@]} = 0 ] && [ "$ran" != 0 ]
+    [ ${#skipped_in_ci[@]} = 0 ] && [ "$counted" != 0 ]

@@ -40,6 +40,8 @@ export MODEFLAG_JOBS=$cores CTEST_PARALLEL_LEVEL=$cores
 root_cache=()
 [ -z "${MODEFLAG_ROOT_CACHE:-}" ] || root_cache=("-DMODEFLAG_ROOT_CACHE=$MODEFLAG_ROOT_CACHE")
 
+# (The kinds below are called by name, as "$kind".)
+# shellcheck disable=SC2317
 # tests PRESET LABEL: the ctest of a test preset, its JUnit (the presets'
 # build/NAME/junit.xml) kept as LABEL's.
 tests() {
