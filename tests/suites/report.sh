@@ -44,16 +44,6 @@ failure_notes=() report=() early=()
 # quoted TEXT: TEXT's lines as quoted output.
 quoted() { [ -z "$1" ] || printf '%s' "$1" | head -n 80 | sed 's/^/  | /'; }
 
-# The fixtures that failed, with why; what needed them did not run.
-for test in ${tests[@]+"${tests[@]}"}; do
-    case $test in
-    root.* | system.*)
-        [ "${result_of[$test]}" = failed ] || continue
-        failure_notes+=("what the suites need, $test, could not be made:"$'\n'"$(quoted "${output_of[$test]}")")
-        ;;
-    esac
-done
-
 # inner SUITE TEST...: counts the ctest runs of TESTs; sets total,
 # suite_failed, suite_skipped, skip lines and failure notes.
 inner() {
