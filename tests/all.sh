@@ -175,6 +175,13 @@ if ! cmake -S tests/suites -B "$out" -DMODEFLAG_JOBS="$jobs" >"$logs/suites-conf
     echo "the suites project could not be configured"
     exit 1
 fi
+# A label of the project that is no suite here would never run.
+for label in $(ctest --test-dir "$out" --print-labels | sed -n "s/^  //p"); do
+    [ -n "${known[$label]-}" ] || {
+        echo "tests/suites labels a test $label, which is no suite of tests/all.sh (${names[*]})"
+        exit 1
+    }
+done
 selection="^($(IFS='|' && echo "${labels[*]}"))\$"
 echo "=== ctest -L '$selection' -j $jobs in $out (log: $logs/suites.log)"
 # Its progress as it goes; the report comes from the JUnit files.
