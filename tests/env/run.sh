@@ -17,10 +17,11 @@
 #
 # What it prints, environment by environment in the table's order
 # (tests/all.sh reads it):
-#   - ctest's own output of each run, with its summary line
-#     "NN% tests passed, N tests failed out of N" (its "Test project" line
-#     names the build folder as this machine sees it, also where the run
-#     saw it at /home);
+#   - ctest's own output of each run (its "Test project" line names the
+#     build folder as this machine sees it, also where the run saw it at
+#     /home), and its JUnit (the test presets' build/PRESET/junit.xml),
+#     kept as build/env/NAME/junit/PRESET.RUN.xml, of which the counts are
+#     made;
 #   - then one line:  "environment NAME: N of N passed" (", N skipped",
 #     ", N failed"), or "environment NAME: skipped: REASON" (this machine
 #     cannot make it: not root, no mount namespaces, no user nobody), or
@@ -43,6 +44,7 @@ cores=${MODEFLAG_ENV_CORES:-${MODEFLAG_JOBS:-$(nproc)}}
 . "$repo/cmake/rows.sh"
 . "$repo/tests/side-by-side.sh"
 . "$repo/cmake/targets.sh"
+. "$repo/tests/suites/junit.sh"
 
 environments=()
 declare -A user_of clone_of settings_of runs_of
@@ -131,15 +133,6 @@ clone() {
     fi
 }
 
-# summary_of LOG: "TOTAL FAILED SKIPPED" of the ctest runs in LOG, nothing
-# if ctest did not run.
-summary_of() {
-    local summaries
-    summaries=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$1") || return 0
-    awk '{ total += $NF; failed += $4 } END { printf "%d %d", total, failed }' <<<"$summaries"
-    echo " $(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$1")"
-}
-
 # seen_from_here: a user's run's output, with the build folders that ctest
 # names under /home named as this machine sees them (tests/all.sh reads
 # each failed test's output there).
@@ -161,10 +154,10 @@ in_environment() {
 # run_environment NAME: everything of one environment; its last line is its verdict.
 run_environment() {
     local name=$1 dir=$out/$1 why setting umask= noexec= path= sysroot= locale= export= owner= home= clone inside
-    local setup=: wrapper=() handed=() script run preset groups log status summary total=0 failed=0 skipped=0 problem=
+    local setup=: wrapper=() handed=() script run preset groups log junit result shown status summary total=0 failed=0 skipped=0 problem=
     local -a counts
     remove "$dir"
-    mkdir -p "$dir"
+    mkdir -p "$dir/junit"
     if why=$(why_not "$name"); then
         echo "environment $name: skipped: $why"
         return
@@ -295,17 +288,27 @@ run_environment() {
             ;;
         esac
         echo "--- $name, run $i: $run"
-        log=$dir/run-$i.log
+        log=$dir/run-$i.log junit=$clone/build/$preset/junit.xml
+        rm -f "$junit"
         in_environment "$script" | seen_from_here >"$log"
         status=${PIPESTATUS[0]}
         if [ "$preset" = demo ]; then
-            # The README's first command, with no tests: it passes or not.
-            grep -v '^\[[0-9]*/[0-9]*\] ' "$log" | tail -n 30
+            # The README's first command, with no tests: it passes or not,
+            # one case of its own in the environment's JUnit.
+            result=passed
+            [ "$status" = 0 ] || result=failed
+            shown=$(grep -v '^\[[0-9]*/[0-9]*\] ' "$log" | tail -n 30)
+            printf '%s\n' "$shown"
+            printf '%s\n' "$shown" | junit_write "$dir/junit/demo.$i.xml" readme.demo "$result"
             total=$((total + 1))
             [ "$status" = 0 ] || failed=$((failed + 1))
             continue
         fi
-        summary=$(summary_of "$log")
+        summary=
+        if [ -e "$junit" ]; then
+            cp "$junit" "$dir/junit/$preset.$i.xml"
+            summary=$(junit_counts "$junit")
+        fi
         if [ -z "$summary" ]; then
             grep -v '^\[[0-9]*/[0-9]*\] ' "$log" | tail -n 30
             problem="run $i ($run) did not get to its tests (see $log)"

@@ -2,37 +2,41 @@
 # SPDX-FileCopyrightText: 2026 The modeflag authors
 # SPDX-License-Identifier: MIT
 # Tests of tests/all.sh, the run of every suite, through what it prints,
-# what it runs and its exit status. all.sh runs as it is, from a copy of
-# the tree that holds it and stubs, with a PATH of this test's own: the
-# commands it requires are stubs (one row leaves some out), and so are id
-# (root or not, as the row says), apt-get, cmake and ctest. Each suite's
-# ctest runs the real ctest over a few recorded tests (two that pass, one
-# that fails, one skipped at configure time by tests/skip.sh, one that
-# skips itself at run time through tests/lib.sh) or stands for a suite that
-# did not build. The SDK suite is tests/sdk/run.sh as it is, over a table of
-# shapes of the row's own, whose configure, build and ctest are those stubs
-# too; the boot check, the making of the boot systems, the fetch of a root
-# and of Debian 11's CMake are stubs. Nothing is built, fetched or
-# installed.
+# what it runs and its exit status: the choice of suites, what it installs,
+# the report made from the JUnit files of the run and CI's rule that a skip
+# fails. all.sh runs as it is, from a copy of the tree that holds it, the
+# suites project (tests/suites) and the SDK and env drivers, with a PATH of
+# this test's own: the commands it requires are stubs (one row leaves some
+# out), and so are id (root or not, as the row says), apt-get, and cmake
+# and ctest but for the suites project's own configure and ctest run, and
+# the JUnit files of each suite: each suite's tests are the real ctest over
+# a few recorded tests (two that pass, one that fails, one skipped at
+# configure time by tests/skip.sh, one that skips itself at run time through
+# tests/lib.sh), or stand for a suite that did not build. The SDK shapes'
+# and environments' tables are the row's own; the boot check, the making of
+# the boot systems, the fetch of a root and of Debian 11's CMake are stubs.
+# Nothing is built, fetched or installed.
 #
-# usage: all-sh.sh ALL_SH CTEST
+# usage: all-sh.sh ALL_SH CMAKE CTEST
 
 . "$(dirname "$0")/../lib.sh"
-all_sh=$1 real_ctest=$2
+all_sh=$1 real_cmake=$2 real_ctest=$3
 tests=$(cd "$(dirname "$all_sh")" && pwd)
 root=$work/root bin=$work/bin
-mkdir -p "$root/tests/boot" "$root/tests/sdk" "$root/tests/env" "$root/cmake" "$bin" "$work/tests" "$work/old-cmake/usr/bin" \
-    "$work/old-cmake/usr/lib/x86_64-linux-gnu" || die "cannot make the stub tree in $work"
+mkdir -p "$root/tests/boot" "$root/tests/sdk" "$root/tests/env" "$root/tests/suites" "$root/cmake" "$bin" "$work/tests" \
+    "$work/old-cmake/usr/bin" "$work/old-cmake/usr/lib/x86_64-linux-gnu" || die "cannot make the stub tree in $work"
 cp "$all_sh" "$root/tests/all.sh" && cp "$tests/lib.sh" "$tests/sbin-path.sh" "$tests/skip.sh" "$tests/requirements.tab" "$root/tests/" &&
     cp "$tests/sdk/run.sh" "$root/tests/sdk/" && cp "$tests/env/run.sh" "$tests/env/condition.sh" "$root/tests/env/" && cp "$tests/side-by-side.sh" "$tests/source-copy.sh" "$root/tests/" &&
-    cp "$tests/../cmake/targets.sh" "$tests/../cmake/targets.tab" "$tests/../cmake/rows.sh" "$root/cmake/" ||
+    cp "$tests/suites/CMakeLists.txt" "$tests/suites/suite.sh" "$tests/suites/report.sh" "$tests/suites/junit.sh" "$root/tests/suites/" &&
+    cp "$tests/../cmake/targets.sh" "$tests/../cmake/targets.tab" "$tests/../cmake/rows.sh" "$tests/../cmake/rows.cmake" \
+        "$tests/../cmake/targets.cmake" "$root/cmake/" ||
     die "cannot copy all.sh and what it reads"
 # Every stub shape is made of no fixture's parts.
 : >"$root/tests/sdk/fixtures.sh"
 
 # The tools all.sh and the stubs use, as this machine has them.
 for tool in bash sh env sed grep awk tr mkdir cat head tail rm cp mv nproc sort dirname basename true mktemp \
-    chmod ls wc cut sleep touch readlink find tar rmdir; do
+    chmod ls wc cut sleep touch readlink find tar rmdir tee; do
     path=$(type -P "$tool") || die "no $tool here"
     ln -s "$path" "$bin/$tool"
 done
@@ -55,9 +59,8 @@ while IFS='|' read -r command package; do
         printf '#!/bin/sh\nexit 0\n' >"$bin/${command%% *}"
     fi
 done <<<"$needs"
-# git: does nothing, so the env suite's environments are copies of the
-# tree's files (a clone is an empty folder); unshare fails with
-# STUB_UNSHARE=fails, else does nothing.
+# git: a clone is an empty folder (the env suite's environments clone
+# the tree); unshare fails with STUB_UNSHARE=fails, else does nothing.
 printf '#!/bin/sh\ncase " $* " in *" clone "*) ;; *) exit 0 ;; esac\nfor last; do :; done\nmkdir -p "$last"\n' >"$bin/git"
 printf '#!/bin/sh\n[ "${STUB_UNSHARE:-}" != fails ]\n' >"$bin/unshare"
 stubs=$(ls "$bin")
@@ -69,18 +72,17 @@ add_test(pass-two "true")
 add_test(fail-one "sh" "-c" "echo the output of the failing test; exit 1")
 add_test(skip-one "sh" "$root/tests/skip.sh" "a reason")
 add_test(lib-skip "bash" "-c" ". '$root/tests/lib.sh'; skip 'a run-time reason'; finish")
-add_test(meet "sh" "-c" "[ \$(ls '$work'/met.* | wc -l) -ge 2 ] || { echo 'FAIL: no other suite ran meanwhile'; exit 1; }")
 add_test(after-armhf "sh" "-c" "[ -e '$work/ended.armhf' ] || { echo 'FAIL: before the armhf suite ended'; exit 1; }")
 add_test(after-armel "sh" "-c" "[ -e '$work/ended.armel' ] || { echo 'FAIL: before the armel suite ended'; exit 1; }")
-set_tests_properties(skip-one lib-skip meet after-armhf after-armel PROPERTIES SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "(^|\n)FAIL: ")
+set_tests_properties(skip-one lib-skip after-armhf after-armel PROPERTIES SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "(^|\n)FAIL: ")
 EOF
 
-# suite NAME PHASE BUILD: what the suite or SDK shape NAME (sdk/SHAPE) does
-# in this row (from $work/behaviour) when configured, built or tested in
-# the build folder BUILD.
+# suite NAME PHASE BUILD [JUNIT]: what the suite or SDK shape NAME
+# (sdk/SHAPE) does in this row (from $work/behaviour) when configured, built
+# or tested in the build folder BUILD, its test run writing JUNIT.
 cat >"$work/suite" <<EOF
 #!/bin/bash
-name=\$1 phase=\$2 build=\$3
+name=\$1 phase=\$2 build=\$3 junit=\${4:-junit.xml}
 kind=\$(sed -n "s|^\$name=||p" "$work/behaviour")
 [ -n "\$kind" ] || [ "\$phase" != test ] || { echo "no behaviour for suite \$name in this row"; exit 1; }
 case \$phase in
@@ -95,7 +97,7 @@ build)
     echo "src/modeflag.cpp:1:1: error: a recorded compile error"; echo "ninja: build stopped: subcommand failed."; exit 1 ;;
 esac
 mkdir -p "\$build" && cp "$work/tests/CTestTestfile.cmake" "\$build/"
-tests() { (cd "\$build" && "$real_ctest" -R "^(\$1)\\\$"); }
+tests() { (cd "\$build" && "$real_ctest" -R "^(\$1)\\\$" --output-junit "\$junit"); }
 case \$kind in
 pass) tests 'pass-one|pass-two' ;;
 slow) sleep 2 && tests 'pass-one|pass-two' ;;
@@ -109,13 +111,6 @@ runskip) tests 'pass-one|pass-two|lib-skip' ;;
 skiponly) tests 'skip-one' ;;
 none) tests 'nothing' ;;
 status) tests 'pass-one|pass-two' && exit 1 ;;
-meet)
-    touch "$work/met.\$name"
-    for ((i = 0; i < 200; i++)); do
-        [ \$(ls "$work"/met.* | wc -l) -ge 2 ] && break
-        sleep 0.1
-    done
-    tests 'pass-one|pass-two|meet' ;;
 after) tests "pass-one|pass-two|after-\${name#boot-}" ;;
 *) echo "no behaviour \$kind"; exit 1 ;;
 esac
@@ -123,27 +118,37 @@ status=\$?
 touch "$work/ended.\$name"
 exit \$status
 EOF
-# The configure presets build in build/PRESET; tests/sdk/run.sh configures
-# and builds build/sdk/SHAPE and runs ctest in it.
+# The configure presets build in build/PRESET of the folder they run in
+# (the tree, or an environment's clone), and their test presets write
+# build/PRESET/junit.xml; tests/sdk/run.sh configures and builds
+# build/sdk/SHAPE and runs ctest in it. The suites project itself is
+# configured and run by the real cmake and ctest.
 cat >"$bin/cmake" <<EOF
 #!/bin/bash
 case \$1 in
---preset) echo "configure: \$*" >>"$work/record"; exec bash "$work/suite" "\$2" configure "$root/build/\$2" ;;
--S) echo "configure: \$*" >>"$work/record"; exec bash "$work/suite" "\${4#$root/build/}" configure "\$4" ;;
+-S) [ "\$2" = tests/suites ] && exec "$real_cmake" "\$@"
+    echo "configure: \$*" >>"$work/record"; exec bash "$work/suite" "\${4#$root/build/}" configure "\$4" ;;
+--preset) echo "configure: \$*" >>"$work/record"; exec bash "$work/suite" "\$2" configure "\$PWD/build/\$2" ;;
 --build)
     echo "build: \$*" >>"$work/record"
-    [ "\$2" = --preset ] && exec bash "$work/suite" "\$3" build "$root/build/\$3"
+    [ "\$2" = --preset ] && exec bash "$work/suite" "\$3" build "\$PWD/build/\$3"
     exec bash "$work/suite" "\${2#$root/build/}" build "\$2" ;;
 esac
 echo "cmake stub: unexpected \$*"; exit 1
 EOF
 cat >"$bin/ctest" <<EOF
 #!/bin/bash
+[ "\$1 \$2" = "--test-dir build/suites" ] && exec "$real_ctest" "\$@"
 echo "ctest: \$*" >>"$work/record"
 # A listing (what a shape leaves out) lists the recorded tests.
 [ "\$1" = -N ] && cp "$work/tests/CTestTestfile.cmake" . && exec "$real_ctest" "\$@"
-[ "\$1" = --preset ] && exec bash "$work/suite" "\$2" test "$root/build/\${2#boot-}"
-exec bash "$work/suite" "\${PWD#$root/build/}" test "\$PWD"
+junit=junit.xml
+for ((i = 1; i < \$#; i++)); do
+    [ "\${!i}" = --output-junit ] && next=\$((i + 1)) && junit=\${!next}
+done
+[ "\$1" = --preset ] && exec bash "$work/suite" "\$2" test "\$PWD/build/\${2#boot-}" "\$junit"
+[ "\$1" = --test-dir ] && exec bash "$work/suite" "\${2#build/}" test "$root/\$2" "\$junit"
+exec bash "$work/suite" "\${PWD#$root/build/}" test "\$PWD" "\$junit"
 EOF
 cat >"$bin/id" <<'EOF'
 #!/bin/sh
@@ -164,7 +169,8 @@ if [ "\$1" = install ]; then
 fi
 exit 0
 EOF
-# Debian 11's CMake: its configure lines are recorded, its ctest is the suite.
+# Debian 11's CMake: its configure lines are recorded (its tests are run
+# by this machine's ctest).
 cat >"$work/old-cmake/usr/bin/cmake" <<EOF
 #!/bin/bash
 case \$1 in
@@ -173,11 +179,6 @@ case \$1 in
 --build) echo "old build: \$*" >>"$work/record" && exec bash "$work/suite" "\${2#build/}" build "$root/\$2" ;;
 esac
 exit 0
-EOF
-cat >"$work/old-cmake/usr/bin/ctest" <<EOF
-#!/bin/bash
-echo "old ctest: \$*" >>"$work/record"
-exec bash "$work/suite" "\$(basename "\$PWD")" test "\$PWD"
 EOF
 # A root: the one "nosuch NAME" cannot be made; any other is Debian 11's CMake.
 cat >"$root/cmake/debian-root.sh" <<EOF
@@ -195,7 +196,6 @@ echo "made system: \$*" >>"$work/record"
 EOF
 # (Only the stubs: the links are this machine's own tools.)
 find "$bin" "$work/old-cmake/usr/bin" -type f -exec chmod +x {} +
-
 # name | MODEFLAG_PRESETS ("-": unset) | what each suite does (sdk=SHAPE:KIND,...: the SDK shapes, a row
 # of tests/sdk/shapes.tab each; KIND skipped: its root cannot be made, stops: configure stops as the
 # shape expects, stops-other: it stops saying something else; env=NAME:PRESET[:SETTING],...: the
@@ -205,7 +205,7 @@ find "$bin" "$work/old-cmake/usr/bin" -type f -exec chmod +x {} +
 # after the last "==="; "!TEXT": no line holds TEXT; {q}: the indent of quoted output; {nproc}: this
 # machine's cores; {root}: the tree)
 while next_row name presets behaviour can_boot environment left_out status summary lines; do
-    rm -rf "$root/build" "$work/record" "$work/can-boot" "$work"/met.* "$work"/ended.*
+    rm -rf "$root/build" "$work/record" "$work/can-boot" "$work"/ended.*
     : >"$work/behaviour"
     echo "# shape | roots | fixture | expect | left out | configure" >"$root/tests/sdk/shapes.tab"
     echo "# environment | user | clone | settings | runs" >"$root/tests/env/environments.tab"
@@ -260,7 +260,10 @@ while next_row name presets behaviour can_boot environment left_out status summa
     {
         awk '$0 == "===" { n = 0; next } { sub(/^[[:space:]]+/, ""); report[++n] = $0 }
             END { for (i = 1; i <= n; i++) print "in the report: " report[i] }' "$work/out"
-        echo "suites run: $(sed -n 's/^=== \([^:]*\): .*/\1/p' "$work/out" | tr '\n' ' ' | sed 's/ $//')"
+        # The suites and parts that ran, as the run's JUnit names them, in
+        # the order of their names.
+        echo "suites run: $([ ! -e "$root/build/suites/junit.xml" ] || sed -n 's/^[[:space:]]*<testcase name="\([^"]*\)".*/\1/p' \
+            "$root/build/suites/junit.xml" | grep -Ev '^(root|system)\.' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
         [ -e "$work/record" ] && cat "$work/record"
     } >>"$work/out"
     # Its lines as shown, without the indent of quoted output.
@@ -292,11 +295,10 @@ done < <(rows - 9 <<'ROWS'
     not-built    | host armhf | host=broken armhf=pass | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suite host: not built (see build/logs/host.log); suites that did not get to their tests: host; {q}src/modeflag.cpp:1:1: error: a recorded compile error
     no-tests     | host armhf | host=none armhf=pass | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suite host: not built: a test run found no tests (see build/logs/host.log)
     status       | host       | host=status          | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suites whose command failed with no failed test: host
-    default-list | -          | host=pass armhf=pass armel=pass musl=pass sanitize=pass cmake-3.18-host=pass cmake-3.18-armhf=pass sdk=vendor:pass env=plain:in-env in-env=pass | no | - | - | 0 | modeflag: 18 passed, 0 failed, 0 skipped | suites run: env sdk armhf armel musl host sanitize cmake-3.18-host cmake-3.18-armhf; suite musl: 2 of 2 passed; suite sdk: 2 of 2 passed; suite env: 2 of 2 passed; suite boot: skipped: qemu-system-arm is missing (a stub)
-    old-cmake    | cmake-3.18 | cmake-3.18-host=pass cmake-3.18-armhf=fail | no | MODEFLAG_ROOT_CACHE=/nonexistent/roots MODEFLAG_JOBS=3 | - | 1 | modeflag: 4 passed, 1 failed, 0 skipped | fetched: bullseye cmake /nonexistent/roots; old configure: -S . -B build/cmake-3.18-armhf -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-armhf.cmake -DMODEFLAG_ROOT_CACHE=/nonexistent/roots; old build: --build build/cmake-3.18-host -j 3; old ctest: --output-on-failure -j 3
-    jobs         | host       | host=pass            | no | MODEFLAG_JOBS=3 MODEFLAG_ROOT_CACHE=/nonexistent/roots | - | 0 | modeflag: 2 passed, 0 failed, 0 skipped | configure: --preset host --fresh -DMODEFLAG_ROOT_CACHE=/nonexistent/roots; build: --build --preset host -j 3; ctest: --preset host -j 3
-    jobs-default | host       | host=pass            | no | - | - | 0 | modeflag: 2 passed, 0 failed, 0 skipped | build: --build --preset host -j {nproc}; ctest: --preset host -j {nproc}
-    side-by-side | host armhf | host=meet armhf=meet | no | MODEFLAG_JOBS=2 | - | 0 | modeflag: 6 passed, 0 failed, 0 skipped | suite host: 3 of 3 passed
+    default-list | -          | host=pass armhf=pass armel=pass musl=pass sanitize=pass cmake-3.18-host=pass cmake-3.18-armhf=pass sdk=vendor:pass env=plain:in-env in-env=pass | no | - | - | 0 | modeflag: 18 passed, 0 failed, 0 skipped | suites run: armel armhf boot.armel boot.armhf cmake-3.18-armhf cmake-3.18-host env.plain host musl sanitize sdk.vendor; suite musl: 2 of 2 passed; suite sdk: 2 of 2 passed; suite env: 2 of 2 passed; suite boot: skipped: qemu-system-arm is missing (a stub)
+    old-cmake    | cmake-3.18 | cmake-3.18-host=pass cmake-3.18-armhf=fail | no | MODEFLAG_ROOT_CACHE=/nonexistent/roots MODEFLAG_JOBS=3 | - | 1 | modeflag: 4 passed, 1 failed, 0 skipped | fetched: bullseye cmake /nonexistent/roots; old configure: -S . -B build/cmake-3.18-armhf -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-armhf.cmake -DMODEFLAG_ROOT_CACHE=/nonexistent/roots; old build: --build build/cmake-3.18-host -j 2; ctest: --test-dir build/cmake-3.18-host --output-on-failure --no-tests=error -j 2 --output-junit {root}/build/suites/junit/cmake-3.18-host/cmake-3.18-host.xml; === ctest -L '^(cmake-3\.18)$' -j 3 in build/suites (log: build/logs/suites.log)
+    jobs         | host       | host=pass            | no | MODEFLAG_JOBS=3 MODEFLAG_ROOT_CACHE=/nonexistent/roots | - | 0 | modeflag: 2 passed, 0 failed, 0 skipped | configure: --preset host --fresh -DMODEFLAG_ROOT_CACHE=/nonexistent/roots; build: --build --preset host -j 2; ctest: --preset host -j 2; === ctest -L '^(host)$' -j 3 in build/suites (log: build/logs/suites.log)
+    jobs-default | host       | host=pass            | no | - | - | 0 | modeflag: 2 passed, 0 failed, 0 skipped | === ctest -L '^(host)$' -j {nproc} in build/suites (log: build/logs/suites.log)
     unknown      | host nosuch | host=pass           | no | - | - | 1 | - | MODEFLAG_PRESETS names no suite: nosuch; the suites are: host armhf armel musl sanitize cmake-3.18 sdk env boot; suites run:
     unknown-glob | *          | host=pass            | no | - | - | 1 | - | MODEFLAG_PRESETS names no suite: *; suites run:
     user-missing | host       | host=pass            | no | STUB_UID=1000 | lintian | 1 | - | missing packages: lintian; suites run:
@@ -311,11 +313,11 @@ done < <(rows - 9 <<'ROWS'
     ci-false     | host boot  | host=pass            | no | CI=false | - | 0 | modeflag: 2 passed, 0 failed, 0 skipped | suite boot: skipped: qemu-system-arm is missing (a stub)
     ci-true      | host boot  | host=pass            | no | CI=true  | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suite boot: not built: qemu-system-arm is missing (a stub); suites that did not get to their tests: boot
     ci-other     | boot       | -                    | no | CI=1     | - | 1 | modeflag: 0 passed, 0 failed, 0 skipped | suite boot: not built: qemu-system-arm is missing (a stub)
-    boot-both    | boot       | boot-armhf=pass boot-armel=skip | yes | CI=true | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | suite boot: 4 of 5 passed, 1 skipped; made system: bullseye armhf; made system: bookworm armhf; made system: bookworm armel; skipped skip-one: a reason (in armel); configure: --preset armhf; ctest: --preset boot-armel -j {nproc}
+    boot-both    | boot       | boot-armhf=pass boot-armel=skip | yes | CI=true MODEFLAG_JOBS=16 | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | suite boot: 4 of 5 passed, 1 skipped; made system: bullseye armhf; made system: bookworm armhf; made system: bookworm armel; skipped skip-one: a reason (in armel); configure: --preset armhf; ctest: --preset boot-armel -j 4
     boot-after   | armhf armel boot | armhf=slow armel=slow boot-armhf=after boot-armel=after | yes | MODEFLAG_JOBS=16 | - | 0 | modeflag: 10 passed, 0 failed, 0 skipped | suite boot: 6 of 6 passed
     boot-half    | boot       | boot-armhf=pass armel=broken | yes | CI=true | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suites whose command failed with no failed test: boot
-    boot-none    | boot       | boot-armhf=pass boot-armel=none | yes | CI=true | - | 1 | modeflag: 0 passed, 0 failed, 0 skipped | suite boot: not built: a test run found no tests (see build/logs/boot.log)
-    sdk-shapes   | sdk        | sdk=vendor:pass,clang-lld:pass,musl:skipped | no | MODEFLAG_JOBS=3 | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | ctest: -LE boot -j 3 --output-on-failure; suites run: sdk; suite sdk: 4 of 4 passed; shape vendor: 2 of 2 passed; shape musl: skipped: the nosuch musl root could not be made (offline with no cached root?): no musl here (a stub)
+    boot-none    | boot       | boot-armhf=pass boot-armel=none | yes | CI=true | - | 1 | modeflag: 0 passed, 0 failed, 0 skipped | suite boot: not built: a test run found no tests (see build/logs/boot.armel.log)
+    sdk-shapes   | sdk        | sdk=vendor:pass,clang-lld:pass,musl:skipped | no | MODEFLAG_JOBS=3 | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | ctest: -LE boot -j 2 --output-on-failure --output-junit junit.xml; suites run: sdk.clang-lld sdk.musl sdk.vendor; suite sdk: 4 of 4 passed; shape vendor: 2 of 2 passed; shape musl: skipped: the nosuch musl root could not be made (offline with no cached root?): no musl here (a stub)
     sdk-ci       | sdk        | sdk=vendor:pass,musl:skipped | no | CI=true | - | 1 | modeflag: 2 passed, 0 failed, 1 skipped | skipped, where in CI each must run: sdk musl
     sdk-failed   | sdk        | sdk=vendor:pass,clang-lld:fail | no | - | - | 1 | modeflag: 4 passed, 1 failed, 0 skipped | suite sdk: 4 of 5 passed; fail-one failed in sdk:; {q}the output of the failing test
     sdk-skipped  | sdk        | sdk=vendor:skip      | no | - | - | 0 | modeflag: 2 passed, 0 failed, 1 skipped | suite sdk: 2 of 3 passed, 1 skipped; skipped skip-one: a reason (in vendor)
@@ -325,14 +327,14 @@ done < <(rows - 9 <<'ROWS'
     sdk-broken   | sdk        | sdk=vendor:pass,clang-lld:broken | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | shape clang-lld: not built: the build failed (see {root}/build/sdk/clang-lld/build.log); suites that did not get to their tests: sdk clang-lld
     unknown-part | host arm   | host=pass            | no | - | - | 1 | - | MODEFLAG_PRESETS names no suite: arm; suites run:
     old-cmake-report | cmake-3.18 | cmake-3.18-host=skip cmake-3.18-armhf=pass | no | - | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | in the report: suite cmake-3.18-host: 2 of 3 passed, 1 skipped; in the report: skipped skip-one: a reason; in the report: suite cmake-3.18-armhf: 2 of 2 passed
-    sdk-left-out | sdk        | sdk=vendor:pass:pass-two | no | MODEFLAG_JOBS=3 | - | 0 | modeflag: 2 passed, 0 failed, 0 skipped | ctest: -LE boot -E pass-two -j 3 --output-on-failure; shape vendor: 2 of 2 passed (1 left out as the table says: pass-two)
+    sdk-left-out | sdk        | sdk=vendor:pass:pass-two | no | MODEFLAG_JOBS=3 | - | 0 | modeflag: 2 passed, 0 failed, 0 skipped | ctest: -LE boot -E pass-two -j 2 --output-on-failure --output-junit junit.xml; shape vendor: 2 of 2 passed (1 left out as the table says: pass-two)
     sdk-left-out-none | sdk   | sdk=vendor:pass:no-such-test,clang-lld:pass | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | shape vendor: not built: what it leaves out, no-such-test, is no test of its build; suites that did not get to their tests: sdk vendor
     sdk-stops    | sdk        | sdk=vendor:pass,glibc-file:stops | no | - | - | 0 | modeflag: 3 passed, 0 failed, 0 skipped | shape glibc-file: 1 of 1 passed
     sdk-stops-other | sdk     | sdk=vendor:pass,glibc-file:stops-other | no | - | - | 1 | modeflag: 2 passed, 1 failed, 0 skipped | shape glibc-file: 0 of 1 passed, 1 failed
     sdk-alone-failed | -      | sdk=vendor:pass,clang-lld:fail | no | run=tests/sdk/run.sh | - | 1 | - | shape clang-lld: 2 of 3 passed, 1 failed
     sdk-alone-broken | -      | sdk=vendor:pass,clang-lld:broken | no | run=tests/sdk/run.sh | - | 1 | - | shape clang-lld: not built: the build failed (see {root}/build/sdk/clang-lld/build.log)
     sdk-alone-skipped | -     | sdk=vendor:pass,musl:skipped | no | run=tests/sdk/run.sh | - | 77 | - | shape vendor: 2 of 2 passed
-    env-environments | env    | env=plain:in-env,mounted:other:tmp=noexec in-env=pass other=pass | no | STUB_UNSHARE=fails MODEFLAG_JOBS=4 | - | 0 | modeflag: 2 passed, 0 failed, 1 skipped | ctest: --preset in-env -j 2; suites run: env; suite env: 2 of 2 passed; environment plain: 2 of 2 passed; environment mounted: skipped: it needs a mount namespace (unshare -m), which this machine does not give
+    env-environments | env    | env=plain:in-env,mounted:other:tmp=noexec in-env=pass other=pass | no | STUB_UNSHARE=fails MODEFLAG_JOBS=4 | - | 0 | modeflag: 2 passed, 0 failed, 1 skipped | ctest: --preset in-env -j 2; suites run: env.mounted env.plain; suite env: 2 of 2 passed; environment plain: 2 of 2 passed; environment mounted: skipped: it needs a mount namespace (unshare -m), which this machine does not give
     env-ci       | env        | env=plain:in-env,mounted:other:tmp=noexec in-env=pass other=pass | no | STUB_UNSHARE=fails CI=true | - | 1 | modeflag: 2 passed, 0 failed, 1 skipped | skipped, where in CI each must run: env mounted
     env-failed   | env        | env=plain:in-env,other:other in-env=pass other=fail | no | - | - | 1 | modeflag: 4 passed, 1 failed, 0 skipped | suite env: 4 of 5 passed; environment other: 2 of 3 passed, 1 failed; fail-one failed in env:; {q}the output of the failing test
     env-broken   | env        | env=plain:in-env,other:other in-env=pass other=broken | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | environment other: not built: run 1 (other) did not get to its tests (see {root}/build/env/other/run-1.log); suites that did not get to their tests: env other

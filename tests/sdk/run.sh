@@ -16,9 +16,9 @@
 # usage: bash tests/sdk/run.sh       MODEFLAG_SDK_SHAPES="vendor musl" picks shapes
 #
 # What it prints, shape by shape in the table's order (tests/all.sh reads it):
-#   - ctest's own output, with its summary line
-#     "NN% tests passed, N tests failed out of N"; a shape that is expected
-#     to stop at configure gets one such line for that one check;
+#   - ctest's own output (and its JUnit, build/sdk/SHAPE/junit.xml, of which
+#     the counts are made); a shape that is expected to stop at configure
+#     gets a JUnit file of that one check, configure.stops;
 #   - then one line:  "shape NAME: N of N passed" (", N skipped", ", N failed",
 #     " (N left out as the table says: ERE)"),
 #     or "shape NAME: skipped: REASON" (it cannot be made on this machine:
@@ -35,6 +35,7 @@ cores=${MODEFLAG_SDK_CORES:-${MODEFLAG_JOBS:-$(nproc)}}
 . "$repo/cmake/rows.sh"
 . "$repo/tests/side-by-side.sh"
 . "$repo/cmake/targets.sh"
+. "$repo/tests/suites/junit.sh"
 
 mkdir -p "$out"
 shapes=()
@@ -110,8 +111,9 @@ make_fixture() {
 # recipe_build SHAPE KIND BUILD_DIR: the release tarball built as the
 # recipe of KIND (yocto, buildroot) builds it, with its configure options
 # read from contrib/ and the shape's toolchain and environment, installed
-# under DESTDIR as the recipe's install does. One verdict line: "ok: ...",
-# "FAIL: ..." or "skipped: ..." (no recipe in this tree).
+# under DESTDIR as the recipe's install does. One verdict line, "ok: ..."
+# or "FAIL: ...", and status 0 or 1; status 77 where the tree has no
+# recipe, which a release leaves out.
 recipe_build() {
     local name=$1 kind=$2 build=$3 file options version release=$3/release
     case $kind in
@@ -131,7 +133,7 @@ recipe_build() {
         ;;
     esac
     if [ -z "$file" ] || [ ! -f "$file" ]; then
-        echo "skipped: the $kind recipe's build: no recipe in this tree (a release tarball leaves contrib/ out)"
+        echo "the $kind recipe's build is not tried: no recipe in this tree (a release tarball leaves contrib/ out)"
         return 77
     fi
     file=${file#"$repo"/}
@@ -162,11 +164,6 @@ recipe_build() {
 }
 
 quote_log() { tail -n 30 "$1" | sed 's/^/  | /'; }
-
-# summary_line TOTAL FAILED: ctest's summary, for a check made here.
-summary_line() {
-    echo "$(((($1 - $2) * 100) / $1))% tests passed, $2 tests failed out of $1"
-}
 
 # run_shape SHAPE: everything of one shape; its last line is its verdict.
 run_shape() {
@@ -213,16 +210,17 @@ run_shape() {
         "${arguments[@]}" >"$log" 2>&1
     status=$?
     if [[ ${expect_of[$name]} = stops* ]]; then
-        local says=${expect_of[$name]#stops }
+        local says=${expect_of[$name]#stops } shown
         echo "configure, expected to stop saying: $says"
         if [ $status != 0 ] && grep -qE -- "$says" "$log"; then
-            sed -n '/^CMake Error/,/^Call Stack/p' "$log" | sed 's/^/  | /'
-            summary_line 1 0
+            shown=$(sed -n '/^CMake Error/,/^Call Stack/p' "$log" | sed 's/^/  | /')
+            printf "%s\n" "$shown"
+            printf "%s\n" "$shown" | junit_write "$build/junit.xml" configure.stops passed
             echo "shape $name: 1 of 1 passed"
         else
-            sed 's/^/  | /' "$log" | tail -n 30
-            echo "FAIL: configure (status $status) did not stop saying: $says"
-            summary_line 1 1
+            shown=$(sed 's/^/  | /' "$log" | tail -n 30 && echo "FAIL: configure (status $status) did not stop saying: $says")
+            printf "%s\n" "$shown"
+            printf "%s\n" "$shown" | junit_write "$build/junit.xml" configure.stops failed
             echo "shape $name: 0 of 1 passed, 1 failed"
         fi
         return
@@ -249,26 +247,32 @@ run_shape() {
         fi
     fi
     (cd "$build" && env ${environment[@]+"${environment[@]}"} ctest -LE boot ${left_out[@]+"${left_out[@]}"} -j "$jobs" \
-        --output-on-failure) >"$build/ctest.log" 2>&1
+        --output-on-failure --output-junit junit.xml) >"$build/ctest.log" 2>&1
     cat "$build/ctest.log"
-    local summary total failed skipped
-    summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$build/ctest.log")
-    if [ -z "$summary" ]; then
+    local total failed skipped
+    total=0
+    [ ! -e "$build/junit.xml" ] || read -r total failed skipped < <(junit_counts "$build/junit.xml")
+    if [ "$total" = 0 ]; then
         echo "shape $name: not built: ctest ran no tests"
         return
     fi
-    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
-    failed=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$summary")
-    skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$build/ctest.log")
-    local part
+    # The recipes' own builds, a case each, in a JUnit file of their own.
+    local part recipe_output recipe_counts
+    rm -f "$build"/junit-recipe-*.xml
     for part in ${fixture_of[$name]}; do
         [[ $part = recipe=* ]] || continue
-        recipe_build "$name" "${part#recipe=}" "$build"
+        recipe_output=$(recipe_build "$name" "${part#recipe=}" "$build")
         case $? in
-        0) total=$((total + 1)) ;;
-        77) total=$((total + 1)) skipped=$((skipped + 1)) ;;
-        *) total=$((total + 1)) failed=$((failed + 1)) ;;
+        0) printf '%s\n' "$recipe_output" | junit_write "$build/junit-recipe-${part#recipe=}.xml" "recipe.${part#recipe=}" passed ;;
+        77) ;;
+        *) printf '%s\n' "$recipe_output" | junit_write "$build/junit-recipe-${part#recipe=}.xml" "recipe.${part#recipe=}" failed ;;
         esac
+        printf '%s\n' "$recipe_output"
+    done
+    for part in "$build"/junit-recipe-*.xml; do
+        [ -e "$part" ] || continue
+        read -ra recipe_counts < <(junit_counts "$part")
+        total=$((total + recipe_counts[0])) failed=$((failed + recipe_counts[1])) skipped=$((skipped + recipe_counts[2]))
     done
     local line="shape $name: $((total - failed - skipped)) of $total passed"
     [ "$skipped" = 0 ] || line+=", $skipped skipped"

@@ -1,0 +1,86 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
+# The reader of the JUnit files ctest writes (ctest --output-junit, or a
+# test preset's outputJUnitFile), sourced by the report (tests/suites/report.sh)
+# and by the drivers that count a ctest run of their own (tests/sdk/run.sh,
+# tests/env/run.sh).
+#
+# ctest writes its JUnit one element a line: a <testcase ...> line with the
+# name and status, a <failure .../> or <skipped message="..."/> line, and
+# <system-out> holding the test's output, escaped, over as many lines as it
+# has. That is regular enough for awk, which every Debian system has (mawk
+# is Priority: required; xmllint and python3 are not in a minimal system).
+#
+# junit_cases FILE...: one record a line, tab-separated:
+#   file  FILE                       at the start of each file
+#   case  RESULT  NAME  MESSAGE      at the end of each test case
+#   out   LINE                       each line of that case's output, before its case line
+# RESULT is passed, failed, skipped (its SKIP_RETURN_CODE or
+# SKIP_REGULAR_EXPRESSION, or disabled) or notrun (ctest could not run it:
+# its command is missing, a fixture it needs failed); MESSAGE is ctest's.
+junit_cases() {
+    LC_ALL=C awk '
+        function attribute(line, key) {
+            if (!match(line, " " key "=\"[^\"]*\"")) return ""
+            return text(substr(line, RSTART + length(key) + 3, RLENGTH - length(key) - 4))
+        }
+        function text(s) {
+            gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&quot;/, "\"", s); gsub(/&apos;/, "\047", s)
+            gsub(/&amp;/, "\\&", s)
+            return s
+        }
+        function output(s) { lines[++n] = "out\t" text(s) }
+        FNR == 1 { print "file\t" FILENAME }
+        /^[[:space:]]*<testcase / {
+            name = attribute($0, "name"); status = attribute($0, "status"); message = ""; n = 0; inside = 0
+        }
+        /^[[:space:]]*<(failure|skipped) / { message = attribute($0, "message") }
+        inside && index($0, "</system-out>") { s = substr($0, 1, index($0, "</system-out>") - 1); if (s != "") output(s); inside = 0; next }
+        inside { output($0); next }
+        /<system-out>/ {
+            s = substr($0, index($0, "<system-out>") + 12)
+            if (index(s, "</system-out>")) { s = substr(s, 1, index(s, "</system-out>") - 1); if (s != "") output(s) }
+            else { inside = 1; if (s != "") output(s) }
+        }
+        /^[[:space:]]*<\/testcase>/ {
+            if (status == "run") result = "passed"
+            else if (status == "fail") result = "failed"
+            else if (status == "disabled" || message ~ /^SKIP_/) result = "skipped"
+            else result = "notrun"
+            for (i = 1; i <= n; i++) print lines[i]
+            print "case\t" result "\t" name "\t" message
+        }
+    ' "$@"
+}
+
+# junit_counts FILE...: "TOTAL FAILED SKIPPED" of the test cases in FILEs,
+# as ctest counts them (a test it could not run failed).
+junit_counts() {
+    junit_cases "$@" | LC_ALL=C awk -F'\t' '
+        $1 == "case" { total++; if ($2 == "failed" || $2 == "notrun") failed++; if ($2 == "skipped") skipped++ }
+        END { printf "%d %d %d\n", total, failed, skipped }'
+}
+
+# junit_output NAME FILE...: the output of the test case NAME in FILEs.
+junit_output() {
+    local name=$1
+    shift
+    junit_cases "$@" | LC_ALL=C awk -F'\t' -v name="$name" '
+        $1 == "file" || $1 == "case" { if ($1 == "case" && $3 == name) { printf "%s", kept; exit } kept = ""; next }
+        $1 == "out" { kept = kept substr($0, 5) "\n" }'
+}
+
+# junit_write FILE NAME RESULT: a JUnit file as ctest writes it, of one test
+# case NAME (RESULT passed or failed) with standard input as its output, for
+# a check a driver makes itself.
+junit_write() {
+    local status=run failures=0 failure=
+    [ "$3" = passed ] || status=fail failures=1 failure=$'\t\t<failure message=""/>\n'
+    {
+        printf '<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="%s"\n\ttests="1"\n\tfailures="%s"\n\t>\n' "$2" "$failures"
+        printf '\t<testcase name="%s" classname="%s" time="0" status="%s">\n%s\t\t<system-out>' "$2" "$2" "$status" "$failure"
+        LC_ALL=C sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g'
+        printf '</system-out>\n\t</testcase>\n</testsuite>\n'
+    } >"$1"
+}
