@@ -37,7 +37,7 @@
 #   that splits its lines at blanks (apt's sources).
 # - die WHY: a fault of the test itself (a fixture that cannot be made):
 #   a FAIL line and status 1 at once, also from a subshell or a $(...).
-# - git: git, which reads a checkout of another user's too.
+# - git reads a checkout of another user's too (GIT_CONFIG_GLOBAL).
 #
 # A driver that ends without its verdict fails: a shell error (an unset
 # variable, a command not found, a syntax error), wherever it happens, in
@@ -244,8 +244,14 @@ caught() {
 
 # git reads a checkout that another user owns as it is (root running the
 # tests of a user's clone), where it would refuse it as of dubious
-# ownership: the tests only read the source's files and history.
-git() { command git -c safe.directory='*' "$@"; }
+# ownership: the tests only read the source's files and history. The
+# setting is in a global configuration of the driver's own, which takes
+# the user's own in: git passes no -c setting on to the upload-pack of a
+# local clone.
+printf '[include]\n\tpath = %s\n\tpath = %s\n[safe]\n\tdirectory = *\n' \
+    "${GIT_CONFIG_GLOBAL:-${HOME:-/nonexistent}/.gitconfig}" "${XDG_CONFIG_HOME:-${HOME:-/nonexistent}/.config}/git/config" \
+    >"$work/.gitconfig"
+export GIT_CONFIG_GLOBAL=$work/.gitconfig
 
 # elf_facts FILE [KEY]: what cmake/elf-facts.sh, the one ELF reader, prints
 # of FILE (with READELF from the environment). A reader that cannot run or

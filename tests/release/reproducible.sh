@@ -53,6 +53,8 @@ if [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$s
     (umask 077 && git clone -q "$source_dir" "$work/clone b/inner")
     dist clone-a 022 "$work/clone-a" && sleep 1 && dist clone-b 077 "$work/clone b/inner" && same clone-a clone-b
     git -C "$work/clone-a" archive --format=tar HEAD | tar -t | sed 's|/$||' | sort >"$work/archive.list"
+    # (An empty list would be a comparison with nothing.)
+    [ -s "$work/archive.list" ] || die "git archive of clone-a listed no files"
     archived() { # TARBALL
         if diff "$work/archive.list" <(members "$1") >"$work/list.diff"; then
             ok "its members are git archive's: $(grep -c . "$work/archive.list") files and folders"
