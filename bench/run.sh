@@ -40,7 +40,7 @@ peak_kib() { # command words; the median of five runs
     fi
     for _ in 1 2 3 4 5; do
         /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1
-    done | sort -n | sed -n 3p
+    done | LC_ALL=C sort -n | sed -n 3p
 }
 
 wall_us() { # command; the mean of hyperfine's runs, in microseconds
@@ -72,7 +72,7 @@ for i in "${!names[@]}"; do
     printf '%-28s %12s %7s %10s %7s %9s %7s\n' "${names[i]}" "$counted" "$(ratio "$counted" "$base_counted")" \
         "$peak" "$(ratio "$peak" "$base_peak")" "$wall" "$(ratio "$wall" "$base_wall")"
     if [ "$i" -ge 1 ] && [ "$i" -le 3 ]; then
-        worst=$(printf '%s\n' "${worst:-0}" "$(ratio "$counted" "$base_counted")" | sort -g | tail -1)
+        worst=$(printf '%s\n' "${worst:-0}" "$(ratio "$counted" "$base_counted")" | LC_ALL=C sort -g | tail -1)
     fi
 done
 echo "target: at most 1.10 times /bin/true's instructions per run; worst of modeflag's: $worst"

@@ -9,7 +9,8 @@ modeflag_newest_glibc_version("${MODEFLAG_READELF}" "${MODEFLAG_TOOL}" glibc_flo
 # (musl versions none of its symbols): its package would say libc6, dpkg
 # would install it, and the device's loader would not start it.
 if(CPACK_GENERATOR STREQUAL "DEB" AND glibc_floor STREQUAL "0")
-    execute_process(COMMAND "${MODEFLAG_READELF}" -lW "${MODEFLAG_TOOL}" OUTPUT_VARIABLE segments)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C "${MODEFLAG_READELF}" -lW "${MODEFLAG_TOOL}"
+                    OUTPUT_VARIABLE segments)
     string(REGEX MATCH "program interpreter: ([^]]*)]" interpreter "${segments}")
     message(FATAL_ERROR "no Debian package for a target whose C library is not glibc (${MODEFLAG_TOOL} "
                         "needs no GLIBC_ symbol version; its loader is ${CMAKE_MATCH_1}): "
@@ -25,15 +26,19 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= ${glibc_floor})")
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     set(source_date "")
     find_program(MODEFLAG_GIT git)
+    # A checkout that another user owns (root packaging a user's clone) has
+    # the same history: git is told the folder is safe to read, as the build
+    # already runs this tree's own CMake code.
+    set(git "${MODEFLAG_GIT}" -c safe.directory=* -C "${MODEFLAG_SOURCE_DIR}")
     if(MODEFLAG_GIT)
-        execute_process(COMMAND "${MODEFLAG_GIT}" -C "${MODEFLAG_SOURCE_DIR}" rev-parse --show-toplevel
+        execute_process(COMMAND ${git} rev-parse --show-toplevel
                         OUTPUT_VARIABLE top_level OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
         get_filename_component(top_level "${top_level}" REALPATH)
         get_filename_component(source_dir "${MODEFLAG_SOURCE_DIR}" REALPATH)
         # Only this tree's own history: a tarball unpacked inside another
         # checkout must not take that checkout's date.
         if(top_level STREQUAL source_dir)
-            execute_process(COMMAND "${MODEFLAG_GIT}" -C "${MODEFLAG_SOURCE_DIR}" log -1 --format=%ct
+            execute_process(COMMAND ${git} log -1 --format=%ct
                             OUTPUT_VARIABLE source_date OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
         endif()
     endif()

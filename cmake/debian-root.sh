@@ -144,7 +144,7 @@ bookworm/qemu)
     # targets' programs.
     packages=(qemu-user-static)
     index_arch=$(dpkg --print-architecture)
-    for qemu in $(modeflag_target_rows machine | cut -f2 | sort -u); do
+    for qemu in $(modeflag_target_rows machine | cut -f2 | LC_ALL=C sort -u); do
         only+=(usr/bin/$qemu-static usr/lib/binfmt.d/$qemu.conf) # of its 300 MB, what the targets need
     done
     ;;
@@ -232,7 +232,7 @@ for deb in "$work"/debs/*.deb; do
     dpkg-deb -x "$deb" "$root" || die "cannot unpack $deb"
     dpkg-deb -W --showformat '${Package} ${Version} ${Architecture}\n' "$deb" >>"$root/.packages"
 done
-sort -o "$root/.packages" "$root/.packages"
+LC_ALL=C sort -o "$root/.packages" "$root/.packages"
 if [ ${#only[@]} -gt 0 ]; then
     mkdir "$work/kept"
     (cd "$root" && cp --parents -a "${only[@]}" .packages "$work/kept/") || die "cannot keep ${only[*]}"
@@ -245,7 +245,7 @@ find "$root" -type l -lname '/*' | while read -r link; do
     ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$root$(readlink "$link")")" "$link"
 done
 # What the device test installs against: the root's C library, as dpkg knows it.
-libc6_deb=$(ls "$work"/debs/libc6_*.deb "$work"/debs/libc6-"${arch#musl-}"-cross_*.deb 2>/dev/null | head -1)
+libc6_deb=$(LC_ALL=C ls "$work"/debs/libc6_*.deb "$work"/debs/libc6-"${arch#musl-}"-cross_*.deb 2>/dev/null | head -1)
 [ -z "$libc6_deb" ] || dpkg-deb -f "$libc6_deb" Version >"$root/.libc6-version"
 # Made whole or not at all; another build may have made it meanwhile.
 mv -T "$root" "$dest" 2>/dev/null || [ -e "$dest/.packages" ] || die "cannot move the root to $dest"

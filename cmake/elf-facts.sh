@@ -38,13 +38,15 @@ readelf=${READELF:-readelf}
 # One run of readelf for every part read here (each part is told apart by
 # its heading, which GNU and LLVM print alike), then one awk: the checks read
 # facts of many files, and a process per fact made reading them slow.
-output=$("$readelf" -hlSdVAsW --dyn-syms -p .comment "$file" 2>/dev/null)
+# What is parsed is read in the C locale (readelf translates its headings);
+# the message of a readelf that cannot read the file keeps the caller's.
+output=$(LC_ALL=C "$readelf" -hlSdVAsW --dyn-syms -p .comment "$file" 2>/dev/null)
 if [[ $'\n'$output != *$'\nELF Header:'* ]]; then
     "$readelf" -hW "$file" >/dev/null || exit 1
     echo "elf-facts.sh: $readelf printed no ELF header for $file" >&2
     exit 1
 fi
-facts=$(awk '
+facts=$(LC_ALL=C awk '
 BEGIN { bind_now = relro = textrel = versions_required = comment = symtab = "no" }
 function bracketed(line) { # what the last [...] ending the line holds
     sub(/.*\[/, "", line)

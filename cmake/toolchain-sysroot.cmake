@@ -35,7 +35,7 @@ function(modeflag_confine_to_sysroot compiler sysroot triple target_flags)
     endif()
 
     # Where the compiler looks for headers, as it prints it.
-    execute_process(COMMAND ${compiler} "--sysroot=${sysroot}" ${target_flags} -E -v -x c++ /dev/null
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C ${compiler} "--sysroot=${sysroot}" ${target_flags} -E -v -x c++ /dev/null
                     OUTPUT_QUIET ERROR_VARIABLE verbose RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
         return() # CMake's own compiler check reports what is wrong

@@ -18,6 +18,9 @@
 #   modeflag_driver_test), where the build's own programs may run, and only
 #   when that is unset, run by hand, in TMPDIR.
 # - PATH: the caller's, with the sbin folders after it.
+# - LC_ALL: C for the shell itself (its messages), not exported; the
+#   programs it runs get the caller's locale. A driver that parses a
+#   program's output says LC_ALL=C where it calls it.
 # - finish: the verdict, last: 1 if anything failed, else 77 (skipped) if
 #   anything was skipped, else 0.
 # - verdict_of STATUS: the verdict, last, of a run of this driver that it
@@ -45,6 +48,20 @@
 # every need is installed), a skip is a failure.
 
 failures=0 skips=0 verdicts=0
+# The shell's own messages in the C locale, which the stderr watch below
+# reads; the programs it runs keep the caller's language. bash takes its
+# locale from LC_ALL when that is assigned, and a variable that is not
+# exported reaches no program: the caller's LC_ALL goes on to them as each
+# category it stood for.
+if [ -n "${LC_ALL:-}" ]; then
+    for category in LC_CTYPE LC_NUMERIC LC_TIME LC_COLLATE LC_MONETARY LC_MESSAGES LC_PAPER LC_NAME \
+        LC_ADDRESS LC_TELEPHONE LC_MEASUREMENT LC_IDENTIFICATION; do
+        export "$category=$LC_ALL"
+    done
+    unset category
+fi
+export -n LC_ALL
+LC_ALL=C
 # The folder of this file (of the one a link to it names), asked of no other
 # program where it can be: every driver, those of nested runs too, starts here.
 lib_file=${BASH_SOURCE[0]}
@@ -78,7 +95,8 @@ exec 2> >(
         case $line in
         *": line "[0-9]*": "*)
             echo "FAIL: a shell error: $line" >&"$driver_stdout"
-            : >"$work/.failed"
+            # (An error that stopped the driver may have had its work folder removed.)
+            { : >"$work/.failed"; } 2>/dev/null
             ;;
         esac
     done

@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ -n "${1:-}" ]; then
     arches=$1
 else
-    arches=$(modeflag_target_rows target | awk -F'\t' '$12 != "-" { print $2 }' | sort -u)
+    arches=$(modeflag_target_rows target | awk -F'\t' '$12 != "-" { print $2 }' | LC_ALL=C sort -u)
 fi
 needs="mmdebstrap:mmdebstrap mkfs.ext4:e2fsprogs debugfs:e2fsprogs cpio:cpio unshare:util-linux arch-test:arch-test"
 qemus=

@@ -70,7 +70,7 @@ echo "/dev/vda / ext4 rw,errors=remount-ro 0 1" >"$work/root/etc/fstab"
 echo "debian-$release-$arch" >"$work/root/etc/hostname"
 
 # The kernel and the modules the root disk needs, in load order.
-vmlinuz=$(ls "$kernel_root"/boot/vmlinuz-* | head -1)
+vmlinuz=$(LC_ALL=C ls "$kernel_root"/boot/vmlinuz-* | head -1)
 cp "$vmlinuz" "$work/vmlinuz"
 modules=$(dirname "$(find "$kernel_root/lib/modules" -name modules.order | head -1)")
 initrd=$work/initrd
@@ -94,7 +94,7 @@ add_module() { # NAME: the module after those it depends on
 for module in virtio_mmio virtio_pci virtio_blk crc32c_generic ext4; do
     add_module $module
 done
-(cd "$initrd" && find . | sort | cpio --quiet -o -H newc -R 0:0 | gzip -9n) >"$work/initrd.img" ||
+(cd "$initrd" && find . | LC_ALL=C sort | cpio --quiet -o -H newc -R 0:0 | gzip -9n) >"$work/initrd.img" ||
     die "cannot make the initrd"
 rm -rf "$initrd"
 cp "$kernel_root/.packages" "$work/kernel.packages"

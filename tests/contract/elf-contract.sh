@@ -85,8 +85,8 @@ facts() {
         printf -v "$2$key" '%s' "$value"
     done <<<"$facts"
 }
-at_most() { [ "$(printf '%s\n' "$1" "$2" | sort -V | tail -1)" = "$2" ]; }
-sorted() { printf '%s\n' $1 | sort | tr '\n' ' ' | sed 's/ $//'; }
+at_most() { [ "$(printf '%s\n' "$1" "$2" | LC_ALL=C sort -V | tail -1)" = "$2" ]; }
+sorted() { printf '%s\n' $1 | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//'; }
 
 [ -e "$tool" ] || die "no such file: $tool"
 facts "$tool" elf_

@@ -70,7 +70,7 @@ if [ "$part" = this-build ]; then
             soname=$(<"$work/.soname")
             sonames+=("${soname:-$(basename "$file")}")
         done < <(find "$1" -type f -name 'libmipc.so*' 2>/dev/null)
-        [ ${#sonames[@]} = 0 ] || printf '%s\n' "${sonames[@]}" | sort -u
+        [ ${#sonames[@]} = 0 ] || printf '%s\n' "${sonames[@]}" | LC_ALL=C sort -u
     }
     in_root=()
     if [ -n "$target_sysroot" ] && [ "$target_sysroot" != / ]; then
@@ -179,7 +179,7 @@ first_library_dir() {
 verdict_key() {
     {
         sha256sum <"$1"
-        (cd "$2" && find . -maxdepth 1 -name 'libmipc.so*' -printf '%f %l\n' -type f -exec sha256sum {} + | sort)
+        (cd "$2" && find . -maxdepth 1 -name 'libmipc.so*' -printf '%f %l\n' -type f -exec sha256sum {} + | LC_ALL=C sort)
         if [ -n "$3" ]; then sha256sum <"$3"; else echo "no stand-in"; fi
         sha256sum <"$4"
         printf 'qemu root %s\n' "$5"
@@ -310,8 +310,8 @@ while next_row -u 3 name where files soname given expected says; do
         grep -E -A 8 'modeflag: linking|CMake Warning' "$row/configure.log"
         fail "$name: configure does not say: $says"
     fi
-    needed=$(elf_facts "$build/modeflag" needed | tr ' ' '\n' | sort | tr '\n' ' ')
-    needed_expected=$(printf '%s\n' "$libc_soname" "$expected" | sort | tr '\n' ' ')
+    needed=$(elf_facts "$build/modeflag" needed | tr ' ' '\n' | LC_ALL=C sort | tr '\n' ' ')
+    needed_expected=$(printf '%s\n' "$libc_soname" "$expected" | LC_ALL=C sort | tr '\n' ' ')
     if [ "$needed" = "$needed_expected" ]; then
         ok "$name ($files, SONAME ${soname:-none}, $where, given: $given): DT_NEEDED $needed"
     else
@@ -334,7 +334,7 @@ while next_row -u 3 name where files soname given expected says; do
     (cd "$build" && "$ctest" -R '^(contract\.binary$|cli\.)' -E '^cli\.(driver-fails|table-refuses)$' -j 4 \
         --output-on-failure) >"$row/ctest.log" 2>&1
     summary=$(grep -E '^[0-9]+% tests passed' "$row/ctest.log")
-    cli_passed=$(grep -oE 'Test +#[0-9]+: cli\.[^ ]+ [. ]*Passed' "$row/ctest.log" | sort -u | wc -l)
+    cli_passed=$(grep -oE 'Test +#[0-9]+: cli\.[^ ]+ [. ]*Passed' "$row/ctest.log" | LC_ALL=C sort -u | wc -l)
     contract_passed=$(grep -cE 'Test +#[0-9]+: contract\.binary [. ]*Passed' "$row/ctest.log")
     if [[ $summary == "100% tests passed"* ]] && [ "$cli_passed" -ge "$cli_rows" ] && [ "$contract_passed" = 1 ]; then
         ok "$name: contract.binary and all $cli_rows cli cases against the double: $summary"

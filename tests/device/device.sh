@@ -76,7 +76,9 @@ fi
 . "$MODEFLAG_TARGET_FACTS"
 cp "$stand_in" "$device/usr/lib/${target_mipc_soname:-libmipc.so}"
 
-env -u LD_LIBRARY_PATH -u QEMU_LD_PREFIX MIPC_STORE_DIR="$work/store" \
+# The device's environment is the test's: none of the caller's (a QEMU_
+# setting, a preload) reaches it.
+env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C TMPDIR="$work" MIPC_STORE_DIR="$work/store" \
     "$qemu" -L "$device" "$device/usr/bin/modeflag" s </dev/null >"$work/out" 2>"$work/err"
 status=$?
 [ "$status" = 1 ] || fail "modeflag s: exit status $status, expected 1"

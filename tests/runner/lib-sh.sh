@@ -49,7 +49,21 @@ printf '#!/bin/sh\necho 0\n' >"$work/path-root/id"
 # (Only the stubs: the links are this machine's own tools.)
 find "$work"/path-* -type f -exec chmod +x {} +
 
-# name | environment ("-": none; "+" for a blank) | status | lines it prints, exactly ("!": a line it
+# A locale whose language bash speaks, made with localedef in a folder of
+# this run's own (the machine's locales are left alone), under LOCPATH
+# $work/locales: translated NAME fails where this machine cannot make it or
+# bash does not speak it there.
+translated() {
+    local name=$1 said
+    [ -d "$work/locales/$name.UTF-8" ] ||
+        { mkdir -p "$work/locales" && localedef -i "$name" -f UTF-8 "$work/locales/$name.UTF-8"; } >/dev/null 2>&1 ||
+        return 1
+    said=$(LOCPATH=$work/locales LC_ALL=$name.UTF-8 bash -c 'set -u; : $nope' 2>&1)
+    case $said in *": line 1: "*) return 1 ;; esac
+}
+skips=0
+
+# name | environment ("-": none; "+" for a blank; "LOCALE=xx_XX": a locale whose language bash speaks) | status | lines it prints, exactly ("!": a line it
 # must not print; " && " between; "{q}": the indent of quoted output; "{d}": the driver's path) | the
 # driver's code after it sources lib.sh, run in a folder of its own
 while IFS='|' read -r name environment status lines code; do
@@ -66,6 +80,14 @@ while IFS='|' read -r name environment status lines code; do
         case $setting in
         -) ;;
         PATH=@*) settings+=("PATH=$work/path-${setting#PATH=@}") ;;
+        LOCALE=*)
+            translated "${setting#LOCALE=}" || {
+                echo "skipped: $name: no ${setting#LOCALE=}.UTF-8 locale whose language bash speaks can be made here (localedef, Debian package locales)"
+                skips=$((skips + 1))
+                continue 2
+            }
+            settings+=("LOCPATH=$work/locales" "LC_ALL=${setting#LOCALE=}.UTF-8")
+            ;;
         *) settings+=("${setting//+/ }") ;;
         esac
     done
@@ -140,6 +162,10 @@ done <<'ROWS'
     skip-row-fail  | -  | 1  | skipped: a row elsewhere && FAIL: another | skip_row "a row elsewhere"; fail another; finish
     skip-sh        | -  | 77 | skipped: no such target here      | exec sh "$SKIP_SH" "no such target here"
     skip-sh-ci     | MODEFLAG_NO_SKIPS=1 | 77 | skipped: no such target here | exec sh "$SKIP_SH" "no such target here"
+    error-german   | LOCALE=de_DE | 1 | FAIL: a shell error: {d}: line 2: nope: unbound variable && !ok: reached | set -u; echo $nope; ok reached; finish
+    error-turkish  | LOCALE=tr_TR | 1 | ok: a && FAIL: a shell error: {d}: line 2: nope: unbound variable && ok: after | set -u; (ok a; echo $nope); x=$(echo $nope); ok after; finish
+    not-found-german | LOCALE=de_DE | 1 | ok: after && FAIL: a FAIL was given in a subshell, or the shell reported an error (above) | no-such-command-here; ok after; finish
+    programs-german | LOCALE=de_DE | 0 | ok: nope ist nicht gesetzt. | said=$(bash -c 'set -u; : $nope' 2>&1); ok "${said##*: }"; finish
 ROWS
 
 # Drivers registered by modeflag_driver_test and run by ctest: a FAIL line
@@ -183,4 +209,8 @@ if [ -n "$driver_test" ]; then
     fi
 fi
 
-[ "$failures" = 0 ]
+[ "$failures" = 0 ] || exit 1
+if [ "$skips" != 0 ]; then
+    [ -z "${MODEFLAG_NO_SKIPS:-}" ] || die "$skips rows skipped, where every test must run"
+    exit 77
+fi

@@ -123,7 +123,7 @@ run_shape() {
             return
         fi
     done
-    for tool in $(grep -oE '(clang\+\+|fuse-ld=lld)' <<<"${configure_of[$name]}" | sort -u); do
+    for tool in $(grep -oE '(clang\+\+|fuse-ld=lld)' <<<"${configure_of[$name]}" | LC_ALL=C sort -u); do
         [ "$tool" = fuse-ld=lld ] && tool=ld.lld
         command -v "$tool" >/dev/null || {
             echo "shape $name: skipped: no $tool on this machine (Debian packages clang, lld)"

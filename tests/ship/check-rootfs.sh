@@ -13,15 +13,15 @@ set -u
 root=$1 arch=$2
 shift 2
 [ $# -gt 0 ] || set -- usr/bin/modeflag usr/share/man/man1/modeflag.1
-files=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort | tr '\n' ' ')
-expected=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
+files=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
+expected=$(printf '%s\n' "$@" | LC_ALL=C sort | tr '\n' ' ')
 if [ "$files" = "$expected" ]; then
     ok "installed $files"
 else
     fail "installed '$files', expected '$expected'"
 fi
 wrong_modes=$(cd "$root" && find usr \( -type d ! -perm 0755 \) -o \( -path usr/bin/modeflag ! -perm 0755 \) \
-    -o \( -type f ! -path usr/bin/modeflag ! -perm 0644 \) | sort | xargs -r stat -c '%a %n' | tr '\n' ' ')
+    -o \( -type f ! -path usr/bin/modeflag ! -perm 0644 \) | LC_ALL=C sort | xargs -r stat -c '%a %n' | tr '\n' ' ')
 if [ -z "$wrong_modes" ]; then
     ok "modes: folders and the tool 0755, other files 0644"
 else

@@ -44,8 +44,9 @@ if ! command -v lintian >/dev/null; then
 else
     # lintian unpacks the package in TMPDIR, and cannot open what it
     # unpacked on a path with a letter outside ASCII (as the work folder's
-    # may be): /tmp, where it runs nothing it unpacked.
-    TMPDIR=/tmp lintian --pedantic --display-info --display-experimental "$deb" 2>/dev/null >"$work/lintian"
+    # may be): /tmp, where it runs nothing it unpacked. Its tags are read
+    # in a locale of no language that still carries such a letter.
+    TMPDIR=/tmp LC_ALL=C.UTF-8 lintian --pedantic --display-info --display-experimental "$deb" 2>/dev/null >"$work/lintian"
     sed 's/^/lintian: /' "$work/lintian"
     if grep -q '^[EW]: ' "$work/lintian"; then
         fail "lintian reports errors or warnings"

@@ -87,8 +87,7 @@ nobody_root() {
     (
         umask 022
         mkdir -p "$view$source_dir" "$view$build" &&
-            tar -C "$source_dir" --exclude=./.git --exclude=./build --exclude="./${build#"$source_dir"/}" -cf - . |
-            tar -C "$view$source_dir" -xf - &&
+            bash "$here/../source-copy.sh" "$source_dir" "$view$source_dir" &&
             tar -C "$build" --exclude=./Testing -cf - . | tar -C "$view$build" -xf - &&
             chown -R nobody: "$view$source_dir" "$view$build" &&
             chmod -R u=rwX,go=rX "$view$source_dir" "$view$build" &&
@@ -111,7 +110,8 @@ prefix() {
         as_user=(setpriv --reuid=nobody --regid="$(id -gn nobody)" --clear-groups)
         # (A folder that has gone meanwhile, another's in /tmp, is not needed.)
         in_root=(unshare -m bash -c 'while [ "$1" != -- ]; do mount --rbind "$1" "$2" || [ ! -e "$1" ] || exit 1
-            shift 2; done; shift; exec chroot "$@"' bind "${binds[@]}" -- "$view")
+            shift 2; done; shift; exec chroot "$@"' bind "${binds[@]}" -- "$view"
+            /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME="$work/prefix" LC_ALL=C)
     fi
     mkdir -p "$top/parent"
     [ -z "${as_user[*]}" ] || chown nobody: "$top" "$top/parent"

@@ -4,14 +4,15 @@
 # leaves the umask in the ar member headers), with no SOURCE_DATE_EPOCH in
 # the environment,
 # as RelWithDebInfo (so the stripped binary must not carry its folder). Once
-# for two copies of the tree without .git (a release tarball), and once for
-# two copies with it when the source is a git checkout.
+# for two copies of the tree's files without .git (a release tarball), and
+# once for two copies with it when the source is a git checkout.
 #
 # usage: reproducible.sh SOURCE_DIR CMAKE CPACK ARCH VERSION [CMAKE_ARGUMENT...]
 # A CMAKE_ARGUMENT may name a file of the source tree as @SOURCE@/path.
 
 set -u
 . "$(dirname "$0")/../lib.sh"
+here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$1 cmake=$2 cpack=$3 arch=$4 version=$5
 shift 5
 arguments=("$@")
@@ -19,7 +20,7 @@ unset SOURCE_DATE_EPOCH
 
 second_umask=077
 cpack_version=$("$cpack" --version | sed -n 's/^cpack version \([0-9.]*\).*/\1/p')
-if [ "$(printf '%s\n' "$cpack_version" 3.19 | sort -V | head -1)" != 3.19 ]; then
+if [ "$(printf '%s\n' "$cpack_version" 3.19 | LC_ALL=C sort -V | head -1)" != 3.19 ]; then
     echo "cpack $cpack_version: both builds under umask 022"
     second_umask=022
 fi
@@ -55,21 +56,21 @@ compare() {
     fi
 }
 
-copy_tree() { # NAME [TAR_OPTION...]: the working tree without its build folders
-    local name=$1
-    shift
-    mkdir -p "$work/$name/src"
-    tar -C "$source_dir" --exclude=./build "$@" -cf - . | tar -C "$work/$name/src" -xf -
+copy_tree() { # NAME [--with-git]: the source's files (tests/source-copy.sh)
+    bash "$here/../source-copy.sh" ${2:+"$2"} "$source_dir" "$work/$1/src" || fail "$1: the source could not be copied"
 }
 
-copy_tree tarball-a --exclude=./.git && package tarball-a 022
-copy_tree tarball-b --exclude=./.git && find "$work/tarball-b/src" -exec touch -h -d '2001-02-03 04:05:06' {} + &&
+copy_tree tarball-a && package tarball-a 022
+copy_tree tarball-b && find "$work/tarball-b/src" -exec touch -h -d '2001-02-03 04:05:06' {} + &&
     package tarball-b $second_umask
 [ -e "$work/tarball-a.deb" ] && [ -e "$work/tarball-b.deb" ] && compare tarball-a tarball-b
 
-if [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source_dir" && pwd -P)" ]; then
-    copy_tree git-a && copy_tree git-b && package git-a 022 && sleep 1 && package git-b $second_umask && compare git-a git-b
+# The copies with the history, as the packages' date is taken from it, where
+# the tree has one (another owner's checkout too, which git reads as safe).
+if [ "$(git -c safe.directory='*' -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source_dir" && pwd -P)" ]; then
+    copy_tree git-a --with-git && copy_tree git-b --with-git && package git-a 022 && sleep 1 &&
+        package git-b $second_umask && compare git-a git-b
 else
-    skip "the two clones (the source is not a git checkout)"
+    skip_row "the two copies with git history: $source_dir has none (no .git), so both packages above took the date of cmake/debian/changelog"
 fi
 finish

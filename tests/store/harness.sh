@@ -74,7 +74,7 @@ run() {
 # expect_item FOLDER VALUE: FOLDER holds the item with that value and nothing else.
 expect_item() {
     local listing mode
-    listing=$(ls -A "$1" 2>&1)
+    listing=$(LC_ALL=C ls -A "$1" 2>&1)
     [ "$listing" = "$item" ] || fail "$1 holds '$listing', expected only $item"
     [ "$(cat "$1/$item" 2>&1)" = "$2" ] || fail "$1/$item holds '$(cat "$1/$item" 2>&1)', expected $2"
     [ "$(od -An -c "$1/$item" | tr -d ' ')" = "$2\n" ] || fail "$1/$item is not '$2' and a newline"
@@ -84,7 +84,7 @@ expect_item() {
 
 # expect_empty FOLDER: the tool left nothing in FOLDER.
 expect_empty() {
-    [ -z "$(ls -A "$1" 2>&1)" ] || fail "$1 should be empty, holds: $(ls -A "$1" 2>&1)"
+    [ -z "$(ls -A "$1" 2>&1)" ] || fail "$1 should be empty, holds: $(LC_ALL=C ls -A "$1" 2>&1)"
 }
 
 # Runs this group again, chrooted into $work/root in a mount namespace of
@@ -95,13 +95,20 @@ expect_empty() {
 # namespaces.
 in_own_root() {
     [ -z "${MODEFLAG_STORE_OWN_ROOT:-}" ] || return 0
-    local how=-m keep=("$work" "$harness_dir/.." "$harness_dir/../../cmake" "$tool" "$caller" "$stand_in_dir" "$faults") argument status
+    local how=-m handed variable keep=("$work" "$harness_dir/.." "$harness_dir/../../cmake" "$tool" "$caller" "$stand_in_dir" "$faults") argument status
     [ "$(id -u)" = 0 ] || how=-rm
     for argument in ${emulator[@]+"${emulator[@]}"}; do
         [[ $argument = /* ]] && [ -e "$argument" ] && keep+=("$argument")
     done
+    # Of the caller's environment, only what the group is handed: the rest
+    # (a PATH of folders this root does not show, the locale) is the root's.
+    handed=(MODEFLAG_STORE_OWN_ROOT=1 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+        HOME="$work" TMPDIR="$work" LC_ALL=C)
+    for variable in MODEFLAG_NO_SKIPS READELF MODEFLAG_TARGET_FACTS ASAN_OPTIONS UBSAN_OPTIONS; do
+        [ -z "${!variable+set}" ] || handed+=("$variable=${!variable}")
+    done
     unshare $how bash "$harness_dir/own-root.sh" "$work/root" "${keep[@]}" -- \
-        env MODEFLAG_STORE_OWN_ROOT=1 MODEFLAG_TEST_REQUIRES= TMPDIR="$work" bash "$harness_dir/${0##*/}" "$tool" "$caller" "$stand_in_dir" "$faults" \
+        /usr/bin/env -i "${handed[@]}" bash "$harness_dir/${0##*/}" "$tool" "$caller" "$stand_in_dir" "$faults" \
         ${emulator[@]+"${emulator[@]}"}
     status=$?
     [ "$status" -le 1 ] || [ "$status" = 77 ] || die "the group in a root of its own ended with status $status"

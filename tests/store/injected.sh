@@ -61,7 +61,7 @@ write() { # name | fault | store | made at | result | item afterwards ("old": th
     esac
     actual_bytes=none
     [ -e "$store/$item" ] && actual_bytes=$(od -An -c "$store/$item" 2>&1 | tr -d ' \n')
-    left=$([ -d "$store" ] && ls -A "$store" | grep -Ev "^$item\$")
+    left=$([ -d "$store" ] && LC_ALL=C ls -A "$store" | grep -Ev "^$item\$")
     [ "$actual" = "$result" ] && [ "$actual_bytes" = "$expected_bytes" ] && [ -z "$left" ] ||
         fail "$name: $fault: result '$actual', item '$actual_bytes', left '$left'; expected result $result, item $expected_bytes, nothing left"
     [ -s "$work/err" ] && fail "$name: the caller printed on stderr: $(cat "$work/err")"

@@ -44,7 +44,7 @@ write() { # name | state | result | item afterwards ("-": none; "old": the 0 it 
     old) actual_value=$(cat "$store/$item" 2>&1) && [ "$actual_value" = 0 ] && actual_value=old ;;
     *) actual_value=$(cat "$store/$item" 2>&1) ;;
     esac
-    left=$([ -d "$store" ] && ls -A "$store" | grep -Ev "^$item\$")
+    left=$([ -d "$store" ] && LC_ALL=C ls -A "$store" | grep -Ev "^$item\$")
     [ "$actual" = "$result" ] && [ "$actual_value" = "$value" ] && [ -z "$left" ] ||
         fail "$name: $state: result '$actual', item '${actual_value:-none}', left '$left'; expected result $result, item ${value:-none}, nothing left"
     [ "$name" = missing-parent ] && [ -e "$work/$name/missing" ] && fail "$name: the missing parent was created"

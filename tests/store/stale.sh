@@ -24,7 +24,7 @@ write() { # name | where the first writer is killed (strace -e inject=) | the PI
     writer+=(ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 ${emulator[@]+"${emulator[@]}"} "$tool" s)
     strace -f -qq -o /dev/null -e trace="${killed_at%%:*}" -e inject="$killed_at" \
         "${pid_namespace[@]}" "${writer[@]}" </dev/null >/dev/null 2>&1
-    stale=$(ls -A "$MIPC_STORE_DIR")
+    stale=$(LC_ALL=C ls -A "$MIPC_STORE_DIR")
     if ! [[ $stale =~ ^\.13\.1\.2\.-1\.$pid\.[0-9a-f]{16}$ ]]; then
         fail "$name: the killed writer, PID $pid, left '$stale', expected one temporary file of PID $pid"
         return
@@ -38,8 +38,8 @@ write() { # name | where the first writer is killed (strace -e inject=) | the PI
     [ "$pool" = ready ] || [ -e "$work/note.$name" ] || fail "$name: getrandom() was not made to fail"
     [ "$(cat "$MIPC_STORE_DIR/$item" 2>&1)" = 1 ] ||
         fail "$name: a write as PID $pid beside the stale file of another PID $pid was lost"
-    [ "$(ls -A "$MIPC_STORE_DIR" | sort | tr '\n' ' ')" = "$stale $item " ] ||
-        fail "$name: the store holds '$(ls -A "$MIPC_STORE_DIR" | tr '\n' ' ')', expected the stale file and the item"
+    [ "$(LC_ALL=C ls -A "$MIPC_STORE_DIR" | tr '\n' ' ')" = "$stale $item " ] ||
+        fail "$name: the store holds '$(LC_ALL=C ls -A "$MIPC_STORE_DIR" | tr '\n' ' ')', expected the stale file and the item"
     passed "$name: the next writer as PID $pid wrote beside the stale file"
 }
 table write 4 <<'ROWS'
