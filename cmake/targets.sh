@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034 # the target_ and machine_ variables are its callers'
 # The shell's reader of cmake/targets.tab, sourced:
 #
 #   . cmake/targets.sh
@@ -25,7 +26,7 @@ modeflag_targets_table=${modeflag_targets_table:-$(cd "$(dirname "${BASH_SOURCE[
 declare -F next_row >/dev/null || . "$(dirname "${BASH_SOURCE[0]}")/rows.sh"
 
 modeflag_target_rows() {
-    local row i count
+    local fields i count
     case $1 in
     target) count=12 ;;
     machine) count=7 ;;
@@ -39,11 +40,11 @@ modeflag_target_rows() {
     # the state of a table a driver is reading is left as it is.
     local row_table='' row_total=0 row_count=0 row_where='' row_mark=0 verdicts
     unset verdicts
-    while next_row -a row; do
-        for i in "${!row[@]}"; do
-            [ -n "${row[i]}" ] || row[i]=-
+    while next_row -a fields; do
+        for i in "${!fields[@]}"; do
+            [ -n "${fields[i]}" ] || fields[i]=-
         done
-        (IFS=$'\t' && echo "${row[*]}")
+        (IFS=$'\t' && echo "${fields[*]}")
     done < <(rows -k "$1" "$modeflag_targets_table" $count)
 }
 

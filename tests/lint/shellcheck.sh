@@ -1,5 +1,5 @@
 #!/bin/bash
-# shellcheck over every shell file of the source tree, with the project's
+# Runs shellcheck over every shell file of the source tree, with the project's
 # .shellcheckrc: any diagnostic fails. The shell files are the *.sh files
 # and those whose first line names sh or bash, found in the tree itself (it
 # may be an unpacked release, with no git to list it), less build folders

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034 # the names are its callers'
 # The names of the stand-in's default store folders, as the tests expect
 # them, sourced (by harness.sh, and by the drivers that do not source it);
 # the rule itself is the man page's, doc/modeflag.1, ENVIRONMENT:
