@@ -26,7 +26,7 @@ modeflag_targets_table=${modeflag_targets_table:-$(cd "$(dirname "${BASH_SOURCE[
 declare -F next_row >/dev/null || . "$(dirname "${BASH_SOURCE[0]}")/rows.sh"
 
 modeflag_target_rows() {
-    local fields i count
+    local cells i count
     case $1 in
     target) count=12 ;;
     machine) count=7 ;;
@@ -40,11 +40,11 @@ modeflag_target_rows() {
     # the state of a table a driver is reading is left as it is.
     local row_table='' row_total=0 row_count=0 row_where='' row_mark=0 verdicts
     unset verdicts
-    while next_row -a fields; do
-        for i in "${!fields[@]}"; do
-            [ -n "${fields[i]}" ] || fields[i]=-
+    while next_row -a cells; do
+        for i in "${!cells[@]}"; do
+            [ -n "${cells[i]}" ] || cells[i]=-
         done
-        (IFS=$'\t' && echo "${fields[*]}")
+        (IFS=$'\t' && echo "${cells[*]}")
     done < <(rows -k "$1" "$modeflag_targets_table" $count)
 }
 
