@@ -2,9 +2,10 @@
 # Makes a root of Debian packages from Debian's archive: the C library of a
 # Debian release for one target of cmake/targets.tab, which cross builds link
 # against and the target's qemu-user runs with, or an older release's CMake
-# for the tests. The packages are fetched by apt with an apt state folder of
-# its own (signatures checked with the machine's Debian archive keyring; the
-# machine's own apt state is never touched) and unpacked with dpkg-deb.
+# for the tests. mmdebstrap unpacks the packages (--variant=extract), fetched
+# by apt in the root's own apt state with the signatures checked against the
+# machine's Debian archive keyring; the machine's own apt state is never
+# touched. Needs no root: no package's scripts run.
 #
 # usage: debian-root.sh SUITE SET [CACHE_DIR]
 #        debian-root.sh --cache-dir [CACHE_DIR]
@@ -21,8 +22,9 @@
 #              qemu (bookworm): qemu-user-static for this machine, the
 #              table's qemu-user emulators of it
 #   CACHE_DIR  where roots are kept: CACHE_DIR/SUITE-SET-HASH, the hash
-#              being that of this script and the root's packages, so a
-#              changed package list makes a new root; empty or left out:
+#              being that of what the root is made from (this script, the
+#              architecture, the packages, the keyring), so a change of
+#              any makes a new root; empty or left out:
 #              $XDG_CACHE_HOME/modeflag/roots, else ~/.cache/modeflag/roots,
 #              else /var/tmp/modeflag/roots. --cache-dir prints that folder.
 #
@@ -106,6 +108,33 @@ remove_stale_partials() {
 
 [ "${BASH_SOURCE[0]}" = "$0" ] || return 0
 
+# mmdebstrap's setup hook, in the root it is making (exported below:
+# debian_root_script, root_packages, root_resolve). apt reads the archive's
+# lists, checking their signatures; then what the packages pull in is
+# marked as installed in dpkg's status (as the archive lists it, so that apt
+# sees nothing to upgrade), and apt fetches the packages alone. A root holds
+# the packages named and nothing more: musl-dev would bring glibc and gcc
+# into musl's root.
+if [ "${1:-}" = --setup-hook ]; then
+    set -o pipefail
+    export APT_CONFIG=$MMDEBSTRAP_APT_CONFIG
+    LC_ALL=C apt-get -q update --error-on=any || exit 1
+    wanted=" $root_packages "
+    for meta in $root_resolve; do
+        # The kernel's metapackage names the versioned package that holds it.
+        real=$(LC_ALL=C apt-cache depends --no-recommends --no-suggests "$meta" | sed -n 's/^ *Depends: //p' | head -1)
+        [ -n "$real" ] || die "cannot tell which package $meta stands for"
+        wanted+="$real "
+    done
+    # shellcheck disable=SC2086 # a list of package names
+    LC_ALL=C apt-get -q install --simulate $root_packages | sed -n 's/^Inst \([^ ]*\) (\([^ ]*\) .*/\1=\2/p' |
+        while IFS='=' read -r name version; do
+            [[ $wanted = *" $name "* ]] || echo "$name=$version"
+        done | xargs -r env LC_ALL=C apt-cache show --no-all-versions |
+        awk '/^$/ { print "Status: install ok installed" } { print }' >>"$2/var/lib/dpkg/status"
+    exit
+fi
+
 if [ "${1:-}" = --cache-dir ]; then
     root_cache_dir "${2:-}"
     exit 0
@@ -172,7 +201,8 @@ bookworm/qemu)
 esac
 key=$({
     cat "$debian_root_script"
-    echo "$index_arch ${packages[*]} ${only[*]}"
+    echo "$index_arch ${packages[*]} ${resolve[*]} ${only[*]}"
+    sha256sum <"$keyring" 2>/dev/null
 } | sha256sum | cut -c1-12)
 dest=$cache/$suite-$arch-$key
 remove_stale_partials "$cache"
@@ -182,71 +212,69 @@ if [ -e "$dest/.packages" ]; then
 fi
 suites=("$suite" "$suite-updates")
 
-for command in apt-get apt-config dpkg dpkg-deb flock; do
-    command -v $command >/dev/null || die "$command is needed to make the $suite $arch root (Debian's apt and dpkg)"
+for command in mmdebstrap apt-get dpkg-deb flock; do
+    command -v $command >/dev/null || die "$command is needed to make the $suite $arch root (Debian's mmdebstrap, apt and dpkg)"
 done
 [ -r "$keyring" ] || die "$keyring is missing (Debian package debian-archive-keyring)"
 mirror=$(debian_mirror) || exit 1
 
 make_partial "$dest"
-state=$work/apt
-mkdir -p "$state"/etc/apt/apt.conf.d "$state"/etc/apt/preferences.d "$state"/etc/apt/sources.list.d \
-    "$state"/var/lib/apt/lists/partial "$state"/var/cache/apt/archives/partial "$state"/var/lib/dpkg "$work/debs"
-: >"$state/var/lib/dpkg/status"
+root=$work/root
+# A root's modes are its packages', whatever the caller's umask; the
+# folders mmdebstrap makes and the filter's parent folders included.
+umask 022
+# apt reads a local archive's packages in place (file:); copy: brings them
+# into the root's apt cache, where mmdebstrap unpacks them from.
+sources=()
 for s in "${suites[@]}"; do
-    echo "deb [arch=$index_arch signed-by=$keyring] $mirror $s main"
-done >"$state/etc/apt/sources.list"
-{
-    echo "Dir \"$state/\";"
-    echo "APT::Architecture \"$index_arch\";"
-    echo "APT::Architectures { \"$index_arch\"; };"
-    # Its folders are private to this run; apt's download user could not
-    # enter them.
-    echo "APT::Sandbox::User \"$(id -un)\";"
-    # How this machine reaches the archive (proxies, retries, a snapshot
-    # mirror's dates) carries over; nothing else of its apt set-up does.
-    apt-config dump | grep -E '^Acquire::(https?::Proxy|ftp::Proxy|Retries|Check-Valid-Until|Check-Date|http::Timeout|https::Timeout)'
-} >"$state/apt.conf"
-export APT_CONFIG=$state/apt.conf
+    sources+=("deb [arch=$index_arch signed-by=$keyring] ${mirror/#file:/copy:} $s main")
+done
+# How this machine reaches the archive (proxies, retries, a snapshot
+# mirror's dates) carries over; nothing else of its apt set-up does.
+options=()
+while read -r option; do
+    options+=("--aptopt=$option")
+done < <(apt-config dump | grep -E '^Acquire::(https?::Proxy|ftp::Proxy|Retries|Check-Valid-Until|Check-Date|http::Timeout|https::Timeout)')
+if [ ${#only[@]} -gt 0 ]; then
+    # Of much more, what the root keeps.
+    options+=("--dpkgopt=path-exclude=/*" "${only[@]/#/--dpkgopt=path-include=/}")
+else
+    options+=("--dpkgopt=path-exclude=/usr/share/"{doc,man,lintian,locale,bug}"*")
+fi
+export debian_root_script root_packages="${packages[*]}" root_resolve="${resolve[*]}"
 
 echo "fetching the $suite $arch root from $mirror (${suites[*]}): ${packages[*]}" >&2
-LC_ALL=C apt-get -q update >"$work/apt.log" 2>&1 && grep -q "^Package: ${packages[0]}\$" "$state"/var/lib/apt/lists/*_Packages 2>/dev/null || {
-    sed 's/^/  /' "$work/apt.log" >&2
-    grep -Eq 'is not signed|NO_PUBKEY|EXPKEYSIG|BADSIG|REVKEYSIG' "$work/apt.log" &&
+# Unpacked only (extract): no package's scripts run, so neither root nor a
+# chroot is needed; the setup hook is this script's own (above).
+LC_ALL=C mmdebstrap --mode=chrootless --variant=extract --format=directory --architectures="$index_arch" \
+    --include="${packages[*]}" --skip=check/signed-by,cleanup/apt/cache "${options[@]}" \
+    --setup-hook='exec bash "$debian_root_script" --setup-hook "$1"' \
+    "$suite" "$root" "${sources[@]}" >"$work/mmdebstrap.log" 2>&1 || {
+    sed 's/^/  /' "$work/mmdebstrap.log" >&2
+    grep -Eq 'is not signed|NO_PUBKEY|EXPKEYSIG|BADSIG|REVKEYSIG' "$work/mmdebstrap.log" &&
         die "refused $mirror: its package lists are not signed by a key of $keyring"
-    die "cannot read the $suite $arch package lists from $mirror (no network, or the archive lacks them)"
+    die "cannot make the $suite $arch root of ${packages[*]} from $mirror (no network, or the archive lacks them)"
 }
+debs=$root/var/cache/apt/archives
+for deb in "$debs"/*.deb; do
+    dpkg-deb -W --showformat '${Package} ${Version} ${Architecture}\n' "$deb"
+done | LC_ALL=C sort >"$root/.packages"
+# A metapackage holds nothing but its name.
 for meta in ${resolve[@]+"${resolve[@]}"}; do
-    real=$(apt-cache depends --no-recommends --no-suggests "$meta" 2>>"$work/apt.log" | sed -n 's/^ *Depends: //p' | head -1)
-    [ -n "$real" ] || die "cannot tell which package $meta stands for in $suite"
-    packages=("${packages[@]/#$meta/$real}")
+    sed -i "/^$meta /d" "$root/.packages"
 done
-(cd "$work/debs" && apt-get -q download "${packages[@]}") >>"$work/apt.log" 2>&1 || {
-    sed 's/^/  /' "$work/apt.log" >&2
-    die "cannot download ${packages[*]} from $mirror"
-}
-
-root=$work/root
-mkdir "$root"
-for deb in "$work"/debs/*.deb; do
-    dpkg-deb -x "$deb" "$root" || die "cannot unpack $deb"
-    dpkg-deb -W --showformat '${Package} ${Version} ${Architecture}\n' "$deb" >>"$root/.packages"
-done
-LC_ALL=C sort -o "$root/.packages" "$root/.packages"
-if [ ${#only[@]} -gt 0 ]; then
-    mkdir "$work/kept"
-    (cd "$root" && cp --parents -a "${only[@]}" .packages "$work/kept/") || die "cannot keep ${only[*]}"
-    rm -rf "$root" && mv "$work/kept" "$root"
-fi
-rm -rf "$root"/usr/share/{doc,man,lintian,locale}
+# What the device test installs against: the root's C library, as dpkg knows it.
+libc6_deb=$(LC_ALL=C ls "$debs"/libc6_*.deb "$debs"/libc6-"${arch#musl-}"-cross_*.deb 2>/dev/null | head -1)
+[ -z "$libc6_deb" ] || dpkg-deb -f "$libc6_deb" Version >"$root/.libc6-version"
+# What mmdebstrap set up for the apt it ran, and the device nodes: no
+# package's files.
+rm -rf "${root:?}"/{dev,tmp,var} "$root"/etc/{apt,dpkg,fstab,hostname,resolv.conf}
+rmdir "$root/etc" 2>/dev/null
 # Links such as usr/lib/<triple>/libm.so -> /lib/<triple>/libm.so.6 are meant
 # for the device; in a sysroot they must stay inside it.
 find "$root" -type l -lname '/*' | while read -r link; do
     ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$root$(readlink "$link")")" "$link"
 done
-# What the device test installs against: the root's C library, as dpkg knows it.
-libc6_deb=$(LC_ALL=C ls "$work"/debs/libc6_*.deb "$work"/debs/libc6-"${arch#musl-}"-cross_*.deb 2>/dev/null | head -1)
-[ -z "$libc6_deb" ] || dpkg-deb -f "$libc6_deb" Version >"$root/.libc6-version"
 # Made whole or not at all; another build may have made it meanwhile.
 mv -T "$root" "$dest" 2>/dev/null || [ -e "$dest/.packages" ] || die "cannot move the root to $dest"
 {
