@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The modeflag authors
+// SPDX-License-Identifier: MIT
 // A libmipc.so that does nothing, so that the benchmark measures the tool.
 #include "mipc.h"
 

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # What one run of modeflag costs, against /bin/true measured on the same
 # machine in the same run: instructions (callgrind: the same count on a busy
 # machine), peak resident memory (GNU time) and wall time (hyperfine, where

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The objcopy and strip for the target's code. CMake takes the ones named
 # with the compiler's prefix, or else the host's, which cannot read ARM
 # code: an SDK whose compilers are wrapped under a prefix of their own

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # What the target needs on every compile and link line, from the toolchain
 # file (empty on a native build or with a build system's own toolchain
 # file), put on modeflag_cpu_flags. Target options come after

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Run by cpack for each package it makes (CPACK_PROJECT_CONFIG_FILE), with
 # MODEFLAG_TOOL, MODEFLAG_READELF and MODEFLAG_SOURCE_DIR set.
 

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Sets the mode of every member of a .deb's ar archive (debian-binary,
 # control.tar.*, data.tar.*) to 0644. cpack writes those members from files
 # it has just made, so their modes would carry the umask of the cpack run;

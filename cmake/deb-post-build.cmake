@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Run by cpack (3.19 and later) once the packages are made: the ar members'
 # modes, which cpack takes from the umask, are set to 0644.
 foreach(package IN LISTS CPACK_PACKAGE_FILES)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Target roots: the C library of a Debian release for one target (a root set
 # of cmake/targets.tab), made once by cmake/debian-root.sh and kept outside
 # the build folder, so that a fresh configure or a deleted build/ does not

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Makes a root of Debian packages from Debian's archive: the C library of a
 # Debian release for one target of cmake/targets.tab, which cross builds link
 # against and the target's qemu-user runs with, or an older release's CMake

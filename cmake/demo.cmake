@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Runs "modeflag s" on a store of the demo's own and says that the flag was
 # written only when this run's write is in the store: the item holds 1 and
 # is a new file (every write of the stand-in renames a new file over the

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # modeflag_elf_facts(READELF FILE PREFIX): the facts of an ELF file, as
 # cmake/elf-facts.sh (the one reader of ELF files) prints them, as variables
 # PREFIX<key>; PREFIXerror is empty if FILE was read, else why not.

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Prints what a loader or a check needs to know of an ELF file, one
 # "key=value" line each, read with GNU readelf or LLVM's (READELF) alike:
 #

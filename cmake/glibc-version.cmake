@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # modeflag_newest_glibc_version(READELF FILE OUT_VAR): sets OUT_VAR to the
 # newest GLIBC_ symbol version that the program FILE requires, as X.Y (0 if
 # it requires none), as the one ELF reader reads it.

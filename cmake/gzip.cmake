@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # cmake -DINPUT=file -DOUTPUT=file.gz -P gzip.cmake: compresses as Debian
 # policy asks (gzip -9n: no name, no time stamp), so the same input always
 # gives the same bytes.

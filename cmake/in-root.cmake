@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Files of a target's root as the device sees them. A root is often a copy
 # of a device's or a staging folder, whose links may be absolute
 # (libmipc.so -> /usr/lib/libmipc.so.1): on the device that is the root's
@@ -94,51 +96,105 @@ function(modeflag_find_in_places places name real_var dir_var)
 endfunction()
 
 # modeflag_root_library_dirs(ROOT OUT_VAR): the folders the root's dynamic
-# loader finds libraries in, as the device names them, in its order: those
-# its etc/ld.so.conf names (and the files that one includes, their patterns
-# matched inside the root) or, for musl, its etc/ld-musl-*.path, then the
-# loader's own, /lib and /usr/lib with their multiarch folders (and, in a
-# root of Debian's cross packages, usr/<triple>/lib).
+# loader finds libraries in, as the device names them, in its order.
+# - glibc's: those its etc/ld.so.conf names (and the files that one
+#   includes, their patterns matched inside the root), which ldconfig puts
+#   in the cache, then the loader's own: the multiarch folders of /lib and
+#   /usr/lib, then /lib and /usr/lib (and, in a root of Debian's cross
+#   packages, usr/<triple>/lib). Without an etc/ld.so.conf no
+#   ld.so.conf.d/ is read.
+# - musl's (a root with lib/ld-musl-ARCH.so.1 or etc/ld-musl-ARCH.path):
+#   those its etc/ld-musl-ARCH.path names, separated by ":" or a newline,
+#   its own ARCH's alone, and only where that file is missing its own
+#   /lib, /usr/local/lib and /usr/lib.
 function(modeflag_root_library_dirs root out_var)
     set(dirs)
-    _modeflag_ld_so_conf("${root}" /etc/ld.so.conf 0 dirs)
-    file(GLOB musl_paths "${root}/etc/ld-musl-*.path")
-    foreach(path_file IN LISTS musl_paths)
-        file(READ "${path_file}" text)
-        string(REGEX REPLACE "[:\n]+" ";" text "${text}")
-        foreach(dir IN LISTS text)
-            string(STRIP "${dir}" dir)
-            if(dir MATCHES "^/")
-                list(APPEND dirs "${dir}")
-            endif()
-        endforeach()
+    file(GLOB musl_loaders RELATIVE "${root}/lib" "${root}/lib/ld-musl-*.so.1")
+    set(musl_paths)
+    foreach(loader IN LISTS musl_loaders)
+        string(REGEX REPLACE "^ld-musl-(.*)\\.so\\.1$" "\\1" arch "${loader}")
+        if(EXISTS "${root}/etc/ld-musl-${arch}.path")
+            list(APPEND musl_paths "${root}/etc/ld-musl-${arch}.path")
+        endif()
     endforeach()
-    foreach(default IN ITEMS /lib /usr/lib)
-        modeflag_in_root("${root}" "${default}" real)
-        if(real)
-            file(GLOB multiarch LIST_DIRECTORIES true RELATIVE "${real}" "${real}/*-linux-*")
-            list(SORT multiarch)
-            foreach(dir IN LISTS multiarch)
-                if(IS_DIRECTORY "${real}/${dir}")
-                    list(APPEND dirs "${default}/${dir}")
+    if(NOT musl_loaders)
+        file(GLOB musl_paths "${root}/etc/ld-musl-*.path")
+    endif()
+    if(musl_loaders OR musl_paths)
+        if(NOT musl_paths)
+            set(dirs /lib /usr/local/lib /usr/lib)
+        endif()
+        foreach(path_file IN LISTS musl_paths)
+            _modeflag_lines("${path_file}" "[:\n]+" entries)
+            foreach(dir IN LISTS entries)
+                _modeflag_unescape("${dir}" dir)
+                if(dir MATCHES "^/")
+                    list(APPEND dirs "${dir}")
                 endif()
             endforeach()
-        endif()
-        list(APPEND dirs "${default}")
-    endforeach()
-    # A root of Debian's cross packages keeps the device's /lib in usr/<triple>.
-    file(GLOB cross_libs LIST_DIRECTORIES true RELATIVE "${root}" "${root}/usr/*-linux-*/lib")
-    list(SORT cross_libs)
-    foreach(dir IN LISTS cross_libs)
-        list(APPEND dirs "/${dir}")
-    endforeach()
+        endforeach()
+    else()
+        _modeflag_ld_so_conf("${root}" /etc/ld.so.conf 0 dirs)
+        foreach(default IN ITEMS /lib /usr/lib)
+            modeflag_in_root("${root}" "${default}" real)
+            if(real)
+                file(GLOB multiarch LIST_DIRECTORIES true RELATIVE "${real}" "${real}/*-linux-*")
+                list(SORT multiarch)
+                foreach(dir IN LISTS multiarch)
+                    if(IS_DIRECTORY "${real}/${dir}")
+                        list(APPEND dirs "${default}/${dir}")
+                    endif()
+                endforeach()
+            endif()
+        endforeach()
+        list(APPEND dirs /lib /usr/lib)
+        # A root of Debian's cross packages keeps the device's /lib in usr/<triple>.
+        file(GLOB cross_libs LIST_DIRECTORIES true RELATIVE "${root}" "${root}/usr/*-linux-*/lib")
+        list(SORT cross_libs)
+        foreach(dir IN LISTS cross_libs)
+            list(APPEND dirs "/${dir}")
+        endforeach()
+    endif()
     string(REGEX REPLACE "/+(;|$)" "\\1" dirs "${dirs}")
     list(REMOVE_DUPLICATES dirs)
     set(${out_var} "${dirs}" PARENT_SCOPE)
 endfunction()
 
+# _modeflag_lines(FILE SEPARATORS OUT_VAR): FILE's text split at the
+# regex SEPARATORS, with every "#" comment to its line's end dropped
+# first when SEPARATORS is "\n" (ld.so.conf's), into a list whose
+# elements hold "[", "]" and ";" escaped (_modeflag_unescape gives them
+# back): CMake would take those for a list's own, and a line's "[" would
+# join the lines after it into one.
+function(_modeflag_lines file separators out_var)
+    file(READ "${file}" text)
+    if(separators STREQUAL "\n")
+        string(REGEX REPLACE "#[^\n]*" "" text "${text}")
+    endif()
+    string(ASCII 1 open)
+    string(ASCII 2 close)
+    string(ASCII 3 semicolon)
+    string(REPLACE "[" "${open}" text "${text}")
+    string(REPLACE "]" "${close}" text "${text}")
+    string(REPLACE ";" "${semicolon}" text "${text}")
+    string(REGEX REPLACE "${separators}" ";" text "${text}")
+    set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(_modeflag_unescape text out_var)
+    string(ASCII 1 open)
+    string(ASCII 2 close)
+    string(ASCII 3 semicolon)
+    string(REPLACE "${open}" "[" text "${text}")
+    string(REPLACE "${close}" "]" text "${text}")
+    string(REPLACE "${semicolon}" "\\;" text "${text}")
+    set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+
 # _modeflag_ld_so_conf(ROOT FILE DEPTH OUT_VAR): OUT_VAR with the folders
-# FILE names appended, an included file's where it is included.
+# FILE names appended, an included file's where it is included, as
+# ldconfig reads them: a "#" ends a line wherever it stands, and leading
+# and trailing blanks do not count.
 function(_modeflag_ld_so_conf root file depth out_var)
     set(dirs "${${out_var}}")
     modeflag_in_root("${root}" "${file}" real)
@@ -147,9 +203,9 @@ function(_modeflag_ld_so_conf root file depth out_var)
     endif()
     math(EXPR depth "${depth} + 1")
     get_filename_component(folder "${file}" DIRECTORY)
-    file(STRINGS "${real}" lines)
+    _modeflag_lines("${real}" "\n" lines)
     foreach(line IN LISTS lines)
-        string(REGEX REPLACE "#.*" "" line "${line}")
+        _modeflag_unescape("${line}" line)
         string(STRIP "${line}" line)
         if(line MATCHES "^include[ \t]+(.*)$")
             separate_arguments(patterns UNIX_COMMAND "${CMAKE_MATCH_1}")

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # What an install puts into a root filesystem: the tool (component
 # modeflag_runtime) and its man page (modeflag_man), never a libmipc.so.
 #

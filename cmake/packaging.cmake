@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Debian package of the tool, made by "cpack -G DEB" in a build folder: the
 # executable, its man page (gzipped), copyright and changelog, for the
 # build's own architecture, never a libmipc.so (the platform provides it).

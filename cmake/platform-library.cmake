@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The libmipc.so the tool links against: the platform's, the one
 # MODEFLAG_MIPC_LIBRARY names or else the one in the target's root (its
 # libmipc.so, else its runtime library alone, libmipc.so.1, as a device

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # CMake's reader of the project's tables; the shell's is cmake/rows.sh,
 # which says what a table is: fields separated by "|", the blanks around a
 # field dropped, "-" an empty field, blank lines and "#" lines no rows.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The shell's reader of the project's tables, sourced (tests/lib.sh does so
 # for every test driver; CMake's reader is cmake/rows.cmake):
 #
@@ -16,12 +18,13 @@
 # next_row [-u FD] [-a ARRAY | NAME...]: the next row's fields, as the
 #   variables NAME... or the array ARRAY, read from standard input (or FD);
 #   status 1 at the table's end. $row_where is the row's file and line.
+#   Its NAMEs are as many as the table's fields, or it fails.
 #   - A row with another number of fields is not handed out: it is a
 #     failure naming its file and line.
 #   - In a test driver (tests/lib.sh), every row must give a verdict (ok,
 #     FAIL, skip or skip_row) before the next is read, and the table must be
-#     read to its end: finish fails a table left part-way (a loop ended by
-#     an error, a stray break).
+#     read to its end: finish, or the next table's reading, fails a table
+#     left part-way (a loop ended by an error, a stray break).
 # Elsewhere a bad row or table prints its fault on stderr and stops the
 # script (status 1).
 
@@ -95,6 +98,10 @@ next_row() {
         kind=${record%%$'\037'*} rest=${record#?$'\037'}
         case $kind in
         H)
+            # A table left part-way (a stray break) is not forgotten when
+            # the next one is read.
+            [ -z "$row_table" ] ||
+                _row_fault "$row_table: the table ended after $row_count of its $row_total rows"
             row_table=${rest%$'\037'*} row_total=${rest##*$'\037'} row_count=0 row_where=''
             [ "$row_total" != 0 ] || _row_fault "$row_table: no rows"
             ;;
@@ -104,6 +111,9 @@ next_row() {
             row_count=$((row_count + 1)) row_mark=${verdicts:-0}
             if [ "$1" = -a ]; then
                 eval "$2=(\"\${fields[@]}\")"
+            elif [ "$#" != "${#fields[@]}" ]; then
+                _row_fault "$row_where: next_row was given $# names for a row of ${#fields[@]} fields"
+                return 1
             else
                 for ((i = 1; i <= $#; i++)); do
                     printf -v "${!i}" '%s' "${fields[i - 1]-}"

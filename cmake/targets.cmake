@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # CMake's reader of cmake/targets.tab (which describes its fields).
 #
 # modeflag_target(NAME [PREFIX PREFIX] [OPTIONAL]): the target row NAME,

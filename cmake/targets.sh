@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash disable=SC2034 # the target_ and machine_ variables are its callers'
 # The shell's reader of cmake/targets.tab, sourced:
 #

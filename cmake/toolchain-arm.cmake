@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # What the ARM toolchain files share; they set MODEFLAG_TARGET, the name of
 # their row of cmake/targets.tab, first, which gives MODEFLAG_TARGET_TRIPLE,
 # MODEFLAG_TARGET_ARCH (the Debian architecture), MODEFLAG_TARGET_PROCESSOR,

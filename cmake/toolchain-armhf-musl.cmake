@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Cross build for ARMv7-A, Thumb-2, VFPv3-D16, hard-float EABI5 devices whose
 # C library is musl, with Debian's arm-linux-gnueabihf compilers: built for
 # glibc, they are given musl's headers, start files, C library and loader

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Cross build for ARMv7-A, Thumb-2, VFPv3-D16, hard-float EABI5, with
 # Debian's arm-linux-gnueabihf compilers by default. See toolchain-arm.cmake
 # for the settings an SDK is plugged in with.

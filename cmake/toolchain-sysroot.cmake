@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Makes CMAKE_SYSROOT hold for compilers that search folders of their own
 # ahead of it. Debian's cross compilers look in /usr/<triple>/include and
 # /usr/<triple>/lib before any --sysroot, so without this a build "against"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The modeflag authors
+// SPDX-License-Identifier: MIT
 #ifndef MODEFLAG_MIPC_H
 #define MODEFLAG_MIPC_H
 

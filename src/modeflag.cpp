@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The modeflag authors
+// SPDX-License-Identifier: MIT
 // modeflag: switch the mode flag item of the shared IPC store on ("s") or off ("c").
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The modeflag authors
+// SPDX-License-Identifier: MIT
 // Stand-in for the platform's IPC library: a store of integer items kept as
 // one plain-text file per item, named by the item's four selectors
 // ("13.1.2.-1") and holding its value in decimal and a newline.

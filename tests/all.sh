@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Runs every test suite, then one summary line:
 #
 #   host, armhf, armel, musl, sanitize  the build of that configure preset,

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # How a test driver (tests/lib.sh) is registered, apart so that the test of
 # the protocol (tests/runner/lib-sh.sh) registers its own drivers with it.
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The protocol every test driver keeps, sourced first:
 #
 #   . "$(dirname "$0")/../lib.sh"        (from tests/<group>/)
@@ -114,6 +116,13 @@ driver_exit() {
         echo "FAIL: the driver ended before its verdict (finish)" >&"$driver_stdout"
         status=1
     fi
+    # The watch's mark of a shell error lands in $work: it must have
+    # ended before $work goes, and its mark fails a verdict of 0 too.
+    end_stderr_watch
+    if [ "$status" = 0 ] && [ -e "$work/.failed" ]; then
+        echo "FAIL: a FAIL was given in a subshell, or the shell reported an error (above)" >&"$driver_stdout"
+        status=1
+    fi
     # Where a fixture took its folders' write bits away, they get them
     # back, its folders only: a file may be a hard link of another's (a
     # target root copied with cp -al), whose modes are not this test's to
@@ -177,15 +186,22 @@ file_uri() {
 finish() {
     _row_said
     [ -z "$row_table" ] || fail "$row_table: the table ended after $row_count of its $row_total rows"
-    # The watch has passed on all of standard error once it has ended.
-    exec 2>&"$driver_stderr"
-    wait "$stderr_watch"
+    end_stderr_watch
     [ ! -e "$work/.failed" ] || [ "$failures" != 0 ] ||
         fail "a FAIL was given in a subshell, or the shell reported an error (above)"
     finished=yes
     [ "$failures" = 0 ] || exit 1
     [ "$skips" = 0 ] || exit 77
     exit 0
+}
+
+# The watch has passed on all of standard error, and made its mark, once
+# it has ended.
+end_stderr_watch() {
+    [ -z "${stderr_watch_ended:-}" ] || return 0
+    exec 2>&"$driver_stderr"
+    wait "$stderr_watch"
+    stderr_watch_ended=yes
 }
 
 verdict_of() {

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The parts of a suite run side by side, and the suite's verdict from
 # theirs: the SDK shapes (tests/sdk/run.sh) and the environments
 # (tests/env/run.sh). Sourced:

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # A copy of the source tree as it is, for a test that needs a second one:
 # made from its files, not cloned, so that it is there however the tree
 # arrived (a clone, an unpacked archive with no .git, a checkout of another
@@ -6,7 +8,7 @@
 # files, the copy holds those it tracks or would track, as the working tree
 # has them; else every file but the build folders (each folder holding a
 # CMakeCache.txt, and build/). The copy is the caller's, whoever owns the
-# tree.
+# tree, and its modes are under the caller's umask, as a clone's would be.
 #
 # usage: source-copy.sh [--with-git] SOURCE DEST
 #   --with-git  the tree's .git too (its history), where it has one
@@ -46,7 +48,8 @@ else
     prune=(-path ./.git)
     for build in "${builds[@]}"; do prune+=(-o -path "./$build"); done
     (cd "$source" && find . \( "${prune[@]}" \) -prune -o ! -type d -printf '%P\0')
-fi | tar -C "$source" --null --no-recursion -T - -cf - | tar -C "$dest" --no-same-owner -xf - || exit 1
+fi | tar -C "$source" --null --no-recursion -T - -cf - |
+    tar -C "$dest" --no-same-owner --no-same-permissions -xf - || exit 1
 if [ -n "$with_git" ] && [ -e "$source/.git" ]; then
     tar -C "$source" -cf - .git | tar -C "$dest" --no-same-owner -xf - || exit 1
 fi

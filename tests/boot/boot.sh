@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Boots a real Debian system for the target under its qemu-system (its
 # machine in cmake/targets.tab: qemu-system-arm's virt board), installs the
 # package there with the system's own dpkg, and checks what the man page

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Whether this machine can make and boot the test systems of ARCH (a Debian
 # architecture of cmake/targets.tab; left out: of every target the table
 # boots); if not, says why and exits 1. Fetches qemu-user-static (unpacked)

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Makes what a booted test system is made of, once, and keeps it outside any
 # build folder: a Debian root filesystem (minbase, systemd) for one
 # architecture, the release's kernel for its board, and an initrd that

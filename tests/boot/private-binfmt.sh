@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Runs a command as root of a user namespace of its own, with a mount
 # namespace and a binfmt_misc instance of its own in which a qemu-user
 # emulator runs the target's programs: package scripts of a target's root

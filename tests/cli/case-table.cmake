@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # modeflag_read_case_table(TABLE): reads a table of command-line cases
 # (cases.tab describes its rows) into case_names, the names of its rows in
 # order, and for each name N the fields case_N_arguments, case_N_stdout_to,

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The check of run-case.sh's checks: each row below is a case the built
 # modeflag does not meet in one way only, and the driver must fail it, both
 # by its exit status and by a FAIL line naming what differs. A driver that

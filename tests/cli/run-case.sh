@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Runs one case of the command-line table (cases.tab) against a built
 # modeflag that loads the recording double, and shows each difference from
 # the expected as a diff and a FAIL line. The row's fields come as they are

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The check of case-table.cmake: a table with one malformed row must stop
 # configure with a message naming that row, where it would otherwise become
 # no test at all; the same table without it is read whole.
@@ -34,6 +36,19 @@ a result that is no number>word-result | s | pipe | zero | 1 |  | -
 a ';', which CMake would split at>semicolon | 's;c' | pipe | 0 | 1 |  | -
 a name used before>set | c | pipe | 0 | 1 |  | 13 1 2 -1 0
 ROWS
+
+# A table of no rows, its comments and blank lines left, would register
+# no case at all.
+printf '# a table\n\n  # only comments\n' >"$work/table"
+output=$("$cmake" -DTABLE="$work/table" -P "$script" 2>&1)
+status=$?
+# (CMake wraps a long message: its words are matched with the line breaks taken out.)
+if [ "$status" != 0 ] && tr -d '\n' <<<"$output" | tr -s ' ' | grep -qF "/table: no rows"; then
+    ok "refused, a table of comments and blank lines only"
+else
+    fail "a table of no rows was not refused (status $status):"
+    quote <<<"$output"
+fi
 
 printf '# a table\n%s\n\n  # a comment\nclear | c | pipe | 0 | 1 |  | 13 1 2 -1 0\n' "$good" >"$work/table"
 names=$("$cmake" -DTABLE="$work/table" -P "$script" 2>&1)

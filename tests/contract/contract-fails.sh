@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The check of elf-contract.sh's --expect-reject, on which every rejects-
 # test rests: a rejection the binary does not give, and a check it fails
 # beside the one expected, must each fail the run. A contract that let

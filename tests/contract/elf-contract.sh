@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Checks what the device's loader will see in a modeflag binary: the ELF
 # header and build attributes of the target, the libraries and symbols it
 # needs, the hardening, and the newest C library symbol version it requires.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # What the tests expect of a binary for the configured target, asked of the
 # target itself, once, and written to target-facts.sh in the build folder,
 # which every check reads (the contract, the staged install, the package,

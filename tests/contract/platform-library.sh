@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The platform library's SONAME is the tool's contract, in two parts:
 #
 # this-build  where configure was left to find the platform library and
@@ -156,6 +158,20 @@ link_into() {
     done
     [ ${#missing[@]} = 0 ] || ln -s -t "$folder" -- "${missing[@]}"
 }
+# own_folder FOLDER: FOLDER a folder of the copy's own where it was a link
+# (a copy of "/" links to this machine's folders), holding links to what
+# that one holds.
+own_folder() {
+    local target entries
+    if [ ! -L "$1" ]; then
+        mkdir -p "$1"
+        return
+    fi
+    target=$(readlink -f "$1") && rm "$1" && mkdir "$1" || return 1
+    entries=("$target"/*)
+    [ -e "${entries[0]}" ] || [ -L "${entries[0]}" ] || return 0
+    link_into "$1" "${entries[@]}"
+}
 # A folder of the copy that the compiler's own -L options name first (its
 # libraries' folder), else its usr/lib: where a library of the root's would
 # be found ahead of one named elsewhere.
@@ -198,13 +214,14 @@ while next_row -u 3 name where files soname given expected says; do
     # The rows with a root of their own: a copy of the target's, in place of
     # the build's (a library outside the root: one that holds none).
     sysroot=
-    if [ "$where" = sysroot ] || [ "$where" = sdk+root ] || [ "$where" = prefix ]; then
+    if [ "$where" = sysroot ] || [ "$where" = vendor-conf ] || [ "$where" = sdk+root ] || [ "$where" = prefix ]; then
         if [ -n "$fixed_library" ]; then
             skip_row "$name: the build's toolchain file fixes a find root that holds a platform library, $fixed_library, which a row's root cannot replace"
             continue
         fi
     fi
-    if [ "$where" = sysroot ] || [ "$where" = sdk+root ] || { [ "$where" = prefix ] && [ -n "$target_root" ]; }; then
+    if [ "$where" = sysroot ] || [ "$where" = vendor-conf ] || [ "$where" = sdk+root ] ||
+        { [ "$where" = prefix ] && [ -n "$target_root" ]; }; then
         if [ -z "$target_root" ]; then
             skip_row "$name: the build has no target root to copy (a cross build without a sysroot)"
             continue
@@ -214,6 +231,21 @@ while next_row -u 3 name where files soname given expected says; do
             fail "$name: could not copy the target's root $target_root"
             continue
         }
+        # musl's loader searches only the folders its path file names: the
+        # root's usr/lib, where a row puts the library, is named there as a
+        # vendor's installer names its folder, but for the row that shows
+        # it unnamed. (A copy of "/" links its etc to this machine's.)
+        if [ "$name" = musl-unnamed ] && ! compgen -G "$sysroot/lib/ld-musl-*.so.1" >/dev/null; then
+            skip_row "$name: the target's loader is not musl's"
+            continue
+        fi
+        if [ "$name" != musl-unnamed ] && [ ! -L "$sysroot/etc" ]; then
+            for path_file in "$sysroot"/etc/ld-musl-*.path; do
+                [ -f "$path_file" ] || continue
+                { cat "$path_file" && printf '\n/usr/lib\n'; } >"$path_file.new" && rm -f "$path_file" &&
+                    mv "$path_file.new" "$path_file" || fail "$name: cannot name usr/lib in $path_file"
+            done
+        fi
         settings+=("-DCMAKE_SYSROOT=$sysroot")
         if [ -n "${MODEFLAG_TARGET_ROOT:-}" ] && [[ $MODEFLAG_TARGET_ROOT/ = "$target_root"/* ]]; then
             settings+=("-DMODEFLAG_TARGET_ROOT=$sysroot${MODEFLAG_TARGET_ROOT#"$target_root"}")
@@ -226,6 +258,25 @@ while next_row -u 3 name where files soname given expected says; do
         settings+=("-DCMAKE_PREFIX_PATH=$row/prefix")
         ;;
     sysroot) dir=$sysroot/usr/lib ;;
+    vendor-conf) # a vendor's folder, which an ld.so.conf.d file names, with a comment after it
+        if compgen -G "$sysroot/lib/ld-musl-*.so.1" >/dev/null; then
+            skip_row "$name: the target's loader is musl's, which reads no etc/ld.so.conf"
+            continue
+        fi
+        dir=$sysroot/usr/lib/vendor
+        # The copy's files may be hard links of the root's, and its folders
+        # links to this machine's (a copy of "/"): each is made the copy's
+        # own before it is written.
+        conf=$sysroot/etc/ld.so.conf
+        own_folder "$sysroot/etc" && own_folder "$sysroot/etc/ld.so.conf.d" &&
+            [ ! -L "$sysroot/etc" ] && [ ! -L "$sysroot/etc/ld.so.conf.d" ] &&
+            { if [ -f "$conf" ]; then cat "$conf"; else echo 'include /etc/ld.so.conf.d/*.conf'; fi; } >"$conf.new" &&
+            rm -f "$conf" && mv "$conf.new" "$conf" &&
+            printf '/usr/lib/vendor # the vendor'"'"'s libraries\n' >"$sysroot/etc/ld.so.conf.d/zz-vendor.conf" || {
+            fail "$name: cannot name the vendor's folder in $sysroot/etc"
+            continue
+        }
+        ;;
     esac
     if [ "$where" = sdk+root ]; then
         # Another library in the root, where the linker looks first.
@@ -267,6 +318,25 @@ while next_row -u 3 name where files soname given expected says; do
         fi
         printf 'extern "C" int LIB_Set_IPC_int(int, int, int, int, int) { return 0; }\n' >"$row/operation.cpp"
         source=("${other_abi[@]}" -nostdlib "$row/operation.cpp")
+    fi
+    if [ "$name" = needs-missing ]; then
+        # A library beside it that it needs, which needs one that no folder
+        # looked in holds.
+        mkdir -p "$row/elsewhere" &&
+            printf 'extern "C" int vendor_deep(void) { return 1; }\n' >"$row/deep.cpp" &&
+            printf 'extern "C" int vendor_deep(void);\nextern "C" int vendor_base_ready(void) { return vendor_deep(); }\n' \
+                >"$row/base.cpp" &&
+            printf 'extern "C" int vendor_base_ready(void);\n__attribute__((constructor)) static void ready(void) { vendor_base_ready(); }\n' \
+                >"$row/uses-base.cpp" &&
+            "${compiler[@]}" -shared -fPIC -O2 -Wl,-soname,libvendordeep.so.1 "$row/deep.cpp" \
+                -o "$row/elsewhere/libvendordeep.so.1" 2>"$row/needs.log" &&
+            "${compiler[@]}" -shared -fPIC -O2 -Wl,-soname,libvendorbase.so.1 "$row/base.cpp" -L"$row/elsewhere" \
+                -l:libvendordeep.so.1 -o "$dir/libvendorbase.so.1" 2>>"$row/needs.log" || {
+            cat "$row/needs.log"
+            fail "$name: the libraries the vendor's needs could not be built"
+            continue
+        }
+        source+=("$row/uses-base.cpp" "-L$dir" -l:libvendorbase.so.1)
     fi
     "${compiler[@]}" -shared -fPIC -O2 -fno-exceptions -fno-rtti -Wl,--as-needed -I"$source_dir/src" \
         "${source[@]}" -o "$dir/$real" ${soname_flag[@]+"${soname_flag[@]}"} 2>"$row/library.log" || {
@@ -357,6 +427,10 @@ done 3< <(rows - 7 <<'VARIANTS'
     runtime-only    | sysroot | libmipc.so.1                                   | libmipc.so.1 | -        | libmipc.so.1 | found in the target's root: .*/vendor-sdk/sysroot/usr/lib/libmipc\.so\.1 \(SONAME libmipc\.so\.1\)
     named-over-root | sdk+root | libmipc.so                                    | -            | library  | libmipc.so   | linking the platform's libmipc\.so: .*/sdk/libmipc\.so \(SONAME libmipc\.so\)
     other-abi       | sdk     | libmipc.so                                     | libmipc.so   | library  | refused      | MODEFLAG_MIPC_LIBRARY is .*/sdk/libmipc\.so: [a-z ]*built for the hard-float ABI
+    runtime-chain   | sysroot | libmipc.so.1 -> libmipc.so.1.2.3               | libmipc.so.1 | -        | libmipc.so.1 | found in the target's root: .*/vendor-sdk/sysroot/usr/lib/libmipc\.so\.1 \(SONAME libmipc\.so\.1\)
+    conf-comment    | vendor-conf | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | -     | libmipc.so.1 | found in the target's root: .*/vendor-sdk/sysroot/usr/lib/vendor/libmipc\.so \(SONAME libmipc\.so\.1\)
+    musl-unnamed    | sysroot | libmipc.so -> libmipc.so.1 -> libmipc.so.1.2.3 | libmipc.so.1 | -        | libmipc.so   | CMake Warning at .+ \(message\): modeflag: linking the stand-in libmipc\.so built from stand-in/ \(no libmipc\.so in the folders the loader of the target's root searches
+    needs-missing   | sdk     | libmipc.so                                     | libmipc.so   | library  | refused      | it needs .*/sdk/libvendorbase\.so\.1, which needs libvendordeep\.so\.1, which is in none of the folders looked in
 VARIANTS
 )
 

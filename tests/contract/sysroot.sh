@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # A sysroot given to the project's ARM toolchain file takes effect: the
 # binary is built against that sysroot's C library (its GLIBC floor is the
 # EABI base, 2.4) and every C library header is read from it, with Debian's

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The package as on a device: a root filesystem with a Debian release's C
 # library for the target, the .deb installed into it by dpkg (whose own
 # dependency check runs against the root's libc6), the stand-in in its

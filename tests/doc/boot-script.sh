@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Runs the docs' boot script as written, under sh -e, against a stand-in
 # "modeflag" on PATH for each way a run can end, and checks that the script
 # goes on after a good run and stops, saying so on standard error, after

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Runs the commands of a document's console blocks as written and compares
 # what they print with what the document shows. A console block is a fence
 # opened with ```console: a line "$ COMMAND" is run with sh, from a folder

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The README's first command (its first sh block), run on this build: the
 # demo's target, by the name the README gives, must end as the README shows
 # (its build/host the folder of this build) and leave the flag in the

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The demo (cmake/demo.cmake, the build's modeflag_demo target) writes to a
 # store of its own, whatever the environment names, and says the flag was
 # written only when this run's write is in it; otherwise it fails, naming

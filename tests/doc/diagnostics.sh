@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The man page's DIAGNOSTICS as this build's loader gives them: the tool run
 # with no libmipc.so, and with one that lacks LIB_Set_IPC_int, must print
 # one of the messages the page lists (its "..." standing for any text) and

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Prints an example of the docs as written: the literal block that follows
 # the line beginning with FIRST_WORDS, in a man page (.Bd -literal to .Ed)
 # or in Markdown (a fenced block). Fails, saying why, when there is no such

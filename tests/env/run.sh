@@ -1,13 +1,17 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The suite env: the tests as a newcomer runs them on a machine of their
 # own, in the environments of tests/env/environments.tab. Each environment
-# gets a clone of this checkout (its uncommitted changes included) in
-# build/env/NAME, made there as the environment says (a private folder, a
-# user's home, a path with a blank, a umask), and runs what the table says
-# in it: a preset's configure, build and ctest (of the test groups the
-# environment bears on), or the README's quick forms. Environments run side
-# by side; the jobs follow the core count (MODEFLAG_ENV_CORES, else
-# MODEFLAG_JOBS, which tests/all.sh sets, else nproc).
+# gets a clone of this tree (its uncommitted changes included, also where
+# it is no git checkout or another user's) in build/env/NAME, made there as
+# the environment says (a private folder, a user's home, a path with a
+# blank, a umask, an owner), checks from inside its run that it is what its
+# row says (tests/env/condition.sh), and runs what the table says in it: a
+# preset's configure, build and ctest (of the test groups the environment
+# bears on), or the README's commands. Environments run side by side; the
+# jobs follow the core count (MODEFLAG_ENV_CORES, else MODEFLAG_JOBS, which
+# tests/all.sh sets, else nproc).
 #
 # usage: bash tests/env/run.sh     MODEFLAG_ENVIRONMENTS="umask-077 ..." picks environments
 #
@@ -20,7 +24,8 @@
 #   - then one line:  "environment NAME: N of N passed" (", N skipped",
 #     ", N failed"), or "environment NAME: skipped: REASON" (this machine
 #     cannot make it: not root, no mount namespaces, no user nobody), or
-#     "environment NAME: not built: REASON".
+#     "environment NAME: not built: REASON" ("condition: WHAT WAS FOUND; ..."
+#     where the environment is not what its row says).
 # Exit status: 0 when every environment passed, 1 when anything failed or
 # was not built, 77 when nothing failed but an environment was skipped.
 #
@@ -69,7 +74,7 @@ why_not() {
         echo "it is made as root (its user, its mounts), and this run is not root's"
     elif { [ "${user_of[$name]}" = nobody ] || [[ $settings = *" tmp=noexec "* ]]; } && ! unshare -m true 2>/dev/null; then
         echo "it needs a mount namespace (unshare -m), which this machine does not give"
-    elif [ "${user_of[$name]}" = nobody ] && ! id nobody >/dev/null 2>&1; then
+    elif { [ "${user_of[$name]}" = nobody ] || [[ $settings = *" owner=nobody "* ]]; } && ! id nobody >/dev/null 2>&1; then
         echo "this machine has no user nobody"
     elif [ "${user_of[$name]}" = nobody ] && [ ! -d /home ]; then
         echo "this machine has no /home to show the user's home at"
@@ -95,15 +100,31 @@ make_folders() {
     echo "$path"
 }
 
-# clone DEST: a clone of this checkout, with what it has not committed yet.
-# The checkout may be another user's (root runs the tests of a user's
-# clone), which git would refuse to read without being told it is safe.
+# git in this checkout, which may be another user's (root runs the tests of
+# a user's clone): git would refuse to read it without being told it is safe.
+git_here() { git -c 'safe.directory=*' -C "$repo" "$@"; }
+
+# source_is_checkout: this tree is a git checkout's own (not a tree
+# unpacked from an archive, also not one inside another checkout).
+source_is_checkout() {
+    [ "$(git_here rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$repo" && pwd -P)" ]
+}
+
+# clone DEST [export]: a copy of this tree's files, with what it has not
+# committed yet, made under the caller's umask, and a git checkout: with
+# this checkout's history where it has one, else of one commit of the
+# files. With "export", the files alone, as git archive gives them.
 clone() {
-    local safe=(-c "safe.directory=*")
-    git "${safe[@]}" clone -q --no-local --upload-pack="git -c 'safe.directory=*' upload-pack" "$repo" "$1" &&
-        git "${safe[@]}" -C "$repo" diff --binary HEAD | git -C "$1" apply --binary --allow-empty &&
-        git "${safe[@]}" -C "$repo" ls-files -z -o --exclude-standard |
-        tar -C "$repo" --null -T - -cf - | tar -C "$1" --no-same-owner --no-same-permissions -xf -
+    bash "$repo/tests/source-copy.sh" "$repo" "$1" || return 1
+    [ "${2-}" != export ] || return 0
+    git -c init.defaultBranch=main init -q "$1" || return 1
+    if source_is_checkout; then
+        git -C "$1" fetch -q --upload-pack="git -c 'safe.directory=*' upload-pack" "$repo" HEAD &&
+            git -C "$1" reset -q FETCH_HEAD
+    else
+        git -C "$1" add -A && git -C "$1" -c user.name=modeflag -c user.email=modeflag@localhost \
+            commit -q -m "The tree as it was given"
+    fi
 }
 
 # summary_of LOG: "TOTAL FAILED SKIPPED" of the ctest runs in LOG, nothing
@@ -126,10 +147,17 @@ seen_from_here() {
     fi
 }
 
+# in_environment SCRIPT: SCRIPT run by bash in the environment's clone as
+# the environment says (its user, mounts, environment and umask): the
+# condition check and each run of it alike.
+in_environment() {
+    ${wrapper[@]+"${wrapper[@]}"} bash -c "cd $(printf %q "$inside") && ${umask:+umask $umask && }$1" </dev/null 2>&1
+}
+
 # run_environment NAME: everything of one environment; its last line is its verdict.
 run_environment() {
-    local name=$1 dir=$out/$1 why setting umask= noexec= path= sysroot= home= clone inside
-    local setup=: wrapper=() script run preset groups log status summary total=0 failed=0 skipped=0 problem=
+    local name=$1 dir=$out/$1 why setting umask= noexec= path= sysroot= locale= export= owner= home= clone inside
+    local setup=: wrapper=() handed=() script run preset groups log status summary total=0 failed=0 skipped=0 problem=
     local -a counts
     remove "$dir"
     mkdir -p "$dir"
@@ -143,6 +171,9 @@ run_environment() {
         tmp=noexec) noexec=yes ;;
         path=*) path=${setting#path=} ;;
         sysroot=read-only) sysroot=yes ;;
+        locale=*.*) locale=${setting#locale=} ;;
+        source=export) export=export ;;
+        owner=*) owner=${setting#owner=} ;;
         *) echo "environment $name: not built: unknown setting '$setting' in tests/env/environments.tab" && return ;;
         esac
     done
@@ -163,16 +194,34 @@ run_environment() {
         echo "environment $name: not built: its folders could not be made in $dir"
         return
     }
-    # (git makes the clone's own folder, under the environment's umask.)
+    # (The clone's own folder is made under the environment's umask.)
     rmdir "$clone"
     (
         [ -z "$umask" ] || umask "$umask"
-        clone "$clone"
+        clone "$clone" $export
     ) >"$dir/clone.log" 2>&1 || {
         cat "$dir/clone.log"
         echo "environment $name: not built: this checkout could not be cloned to $clone"
         return
     }
+    [ -z "$owner" ] || chown -R "$owner:" "$clone" || {
+        echo "environment $name: not built: its clone could not be given to $owner"
+        return
+    }
+    # A tree unpacked outside any checkout: git looks no further up than
+    # the environment's folder, which lies in this checkout.
+    [ -z "$export" ] || handed+=(GIT_CEILING_DIRECTORIES="${inside%/*}")
+    if [ -n "$locale" ]; then
+        # Made in a folder of the run's own: the machine's locales are not touched.
+        local locales=${home:-$dir}/locales
+        mkdir -p "$locales" && localedef -i "${locale%%.*}" -f "${locale#*.}" "$locales/$locale" >"$dir/locale.log" 2>&1 || {
+            cat "$dir/locale.log"
+            echo "environment $name: not built: the locale $locale could not be made (localedef, Debian package locales)"
+            return
+        }
+        [ -z "$home" ] || locales=/home/locales
+        handed+=(LOCPATH="$locales" LC_ALL="$locale")
+    fi
     local configure=()
     [ -z "${MODEFLAG_ROOT_CACHE:-}" ] || [ -n "$home" ] || configure+=("-DMODEFLAG_ROOT_CACHE=$MODEFLAG_ROOT_CACHE")
     if [ -n "$sysroot" ]; then
@@ -196,18 +245,35 @@ run_environment() {
         setup+=' && mount --bind "$0" /home'
         wrapper=(setpriv --reuid=nobody --regid="$(id -gn nobody)" --clear-groups
             env -i HOME=/home/nobody USER=nobody LOGNAME=nobody PATH="${path:-/usr/local/bin:/usr/bin:/bin}"
-            ${LANG:+LANG="$LANG"} ${LC_ALL:+LC_ALL="$LC_ALL"})
-    elif [ -n "$path" ]; then
-        wrapper=(env PATH="$path")
+            ${LANG:+LANG="$LANG"} ${LC_ALL:+LC_ALL="$LC_ALL"} ${handed[@]+"${handed[@]}"})
+    elif [ -n "$path" ] || [ ${#handed[@]} != 0 ]; then
+        wrapper=(env ${path:+PATH="$path"} ${handed[@]+"${handed[@]}"})
     fi
+    local tmp=$dir/tmp
     if [ -n "$noexec" ]; then
-        # In the environment's folder, not over /tmp, which may hold the checkout.
-        mkdir -m 1777 "$dir/tmp"
+        # In the environment's folder (a user's: in its /home), not over
+        # /tmp, which may hold the checkout.
+        if [ -n "$home" ]; then
+            mkdir -m 1777 "$home/tmp" && tmp=/home/tmp
+        else
+            mkdir -m 1777 "$tmp"
+        fi
         setup+=' && mount -t tmpfs -o noexec,nosuid,nodev,mode=1777 tmpfs "$1"'
-        wrapper=(env TMPDIR="$dir/tmp" ${wrapper[@]+"${wrapper[@]}"})
+        wrapper=(env TMPDIR="$tmp" ${wrapper[@]+"${wrapper[@]}"})
     fi
     [ "$setup" = : ] ||
-        wrapper=(unshare -m bash -c "$setup"' && shift && exec "$@"' "$home" "$dir/tmp" ${wrapper[@]+"${wrapper[@]}"})
+        wrapper=(unshare -m bash -c "$setup"' && shift && exec "$@"' "$home" "$tmp" ${wrapper[@]+"${wrapper[@]}"})
+
+    # The environment is what its row says, seen from inside, or nothing runs.
+    in_environment "bash tests/env/condition.sh $(printf '%q ' "${user_of[$name]}" "${clone_of[$name]}" \
+        ${settings_of[$name]})" >"$dir/condition.log"
+    status=$?
+    cat "$dir/condition.log"
+    if [ "$status" != 0 ]; then
+        echo "environment $name: not built: condition: $(awk '/^condition: / {
+            sub(/^condition: /, ""); printf "%s%s", sep, $0; sep = "; " }' "$dir/condition.log")"
+        return
+    fi
 
     local i=0
     for run in ${runs_of[$name]}; do
@@ -215,6 +281,7 @@ run_environment() {
         preset=${run%%:*} groups=
         [[ $run != *:* ]] || groups=${run#*:}
         case $preset in
+        demo) script='cmake --preset host && cmake --build --preset host --target modeflag_demo' ;;
         workflow) script='cmake --workflow --preset host' preset=host ;;
         all.sh) script='MODEFLAG_PRESETS=host bash tests/all.sh; status=$?; cat build/logs/host.log; exit $status' preset=host ;;
         *)
@@ -225,9 +292,15 @@ run_environment() {
         esac
         echo "--- $name, run $i: $run"
         log=$dir/run-$i.log
-        ${wrapper[@]+"${wrapper[@]}"} bash -c "cd $(printf %q "$inside") && ${umask:+umask $umask && }$script" \
-            </dev/null 2>&1 | seen_from_here >"$log"
+        in_environment "$script" | seen_from_here >"$log"
         status=${PIPESTATUS[0]}
+        if [ "$preset" = demo ]; then
+            # The README's first command, with no tests: it passes or not.
+            grep -v '^\[[0-9]*/[0-9]*\] ' "$log" | tail -n 30
+            total=$((total + 1))
+            [ "$status" = 0 ] || failed=$((failed + 1))
+            continue
+        fi
         summary=$(summary_of "$log")
         if [ -z "$summary" ]; then
             grep -v '^\[[0-9]*/[0-9]*\] ' "$log" | tail -n 30

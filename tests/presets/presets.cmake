@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Prints what the configure presets for a target say, one preset a line:
 #   NAME|TOOLCHAIN FILE'S NAME|MODEFLAG_TARGET|MODEFLAG_CONTRACT_FPU|MODEFLAG_BOOT_RELEASES|MODEFLAG_TARGET_RELEASE
 # ("-" where a preset sets none), for the presets that name a toolchain

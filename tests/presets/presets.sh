@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The presets take what cmake/targets.tab declares from it: each configure
 # preset for a target names its row (MODEFLAG_TARGET), a row that exists,
 # with the row's toolchain file, and leaves the row's pins (the FPU, the

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The root maker takes packages only from an archive whose signature the
 # machine's Debian keyring verifies. A local mirror (file://) that is
 # unsigned, or signed with a key of nobody's, is refused with a message, and

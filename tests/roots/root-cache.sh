@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The root cache after a kill, and a build folder whose root has gone.
 #
 # usage: root-cache.sh CASE SOURCE_DIR CMAKE CTEST GENERATOR

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Tests of tests/all.sh, the run of every suite, through what it prints,
 # what it runs and its exit status. all.sh runs as it is, from a copy of
 # the tree that holds it and stubs, with a PATH of this test's own: the
@@ -22,7 +24,7 @@ root=$work/root bin=$work/bin
 mkdir -p "$root/tests/boot" "$root/tests/sdk" "$root/tests/env" "$root/cmake" "$bin" "$work/tests" "$work/old-cmake/usr/bin" \
     "$work/old-cmake/usr/lib/x86_64-linux-gnu" || die "cannot make the stub tree in $work"
 cp "$all_sh" "$root/tests/all.sh" && cp "$tests/lib.sh" "$tests/sbin-path.sh" "$tests/skip.sh" "$tests/requirements.tab" "$root/tests/" &&
-    cp "$tests/sdk/run.sh" "$root/tests/sdk/" && cp "$tests/env/run.sh" "$root/tests/env/" && cp "$tests/side-by-side.sh" "$root/tests/" &&
+    cp "$tests/sdk/run.sh" "$root/tests/sdk/" && cp "$tests/env/run.sh" "$tests/env/condition.sh" "$root/tests/env/" && cp "$tests/side-by-side.sh" "$root/tests/" &&
     cp "$tests/../cmake/targets.sh" "$tests/../cmake/targets.tab" "$tests/../cmake/rows.sh" "$root/cmake/" ||
     die "cannot copy all.sh and what it reads"
 # Every stub shape is made of no fixture's parts.
@@ -53,8 +55,9 @@ while IFS='|' read -r command package; do
         printf '#!/bin/sh\nexit 0\n' >"$bin/${command%% *}"
     fi
 done <<<"$needs"
-# git: a clone is an empty folder (the env suite's environments clone
-# the tree); unshare fails with STUB_UNSHARE=fails, else does nothing.
+# git: does nothing, so the env suite's environments are copies of the
+# tree's files (a clone is an empty folder); unshare fails with
+# STUB_UNSHARE=fails, else does nothing.
 printf '#!/bin/sh\ncase " $* " in *" clone "*) ;; *) exit 0 ;; esac\nfor last; do :; done\nmkdir -p "$last"\n' >"$bin/git"
 printf '#!/bin/sh\n[ "${STUB_UNSHARE:-}" != fails ]\n' >"$bin/unshare"
 stubs=$(ls "$bin")
@@ -300,7 +303,7 @@ done < <(rows - 9 <<'ROWS'
     root-installs | host      | host=pass            | no | STUB_UID=0 | lintian | 0 | modeflag: 2 passed, 0 failed, 0 skipped | installing with apt-get: lintian; apt-get install -y -qq --no-install-recommends lintian
     install-only | host       | -                    | no | STUB_UID=0 --install | lintian | 0 | - | apt-get install -y -qq --no-install-recommends lintian; suites run:
     apt-fails    | host       | host=pass            | no | STUB_UID=0 STUB_APT=fails | lintian | 1 | - | could not install: lintian; suites run:
-    host-user    | host       | host=pass            | no | STUB_UID=1000 | arm-linux-gnueabihf-g++ arm-linux-gnueabi-g++ qemu-arm clang++ ld.lld qemu-system-arm mmdebstrap | 0 | modeflag: 2 passed, 0 failed, 0 skipped | suite host: 2 of 2 passed
+    host-user    | host       | host=pass            | no | STUB_UID=1000 | arm-linux-gnueabihf-g++ arm-linux-gnueabi-g++ qemu-arm clang++ ld.lld qemu-system-arm | 0 | modeflag: 2 passed, 0 failed, 0 skipped | suite host: 2 of 2 passed
     arm-user     | armhf      | armhf=pass           | no | STUB_UID=1000 | arm-linux-gnueabihf-g++ arm-linux-gnueabi-g++ qemu-arm clang++ | 1 | - | missing packages: g++-arm-linux-gnueabihf qemu-user
     sdk-user     | sdk        | sdk=vendor:pass      | no | STUB_UID=1000 | clang++ ld.lld | 1 | - | missing packages: clang lld
     sbin-user    | host boot  | host=pass            | no | STUB_UID=1000 | mkfs.ext4 debugfs | 0 | modeflag: 2 passed, 0 failed, 0 skipped | suite boot: skipped: qemu-system-arm is missing (a stub)

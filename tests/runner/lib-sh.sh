@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Tests of tests/lib.sh, the protocol every driver keeps, and of
 # tests/skip.sh, the skip decided at configure time: one row per case, each a
 # driver that sources lib.sh as the real ones do and then runs the row's
@@ -64,7 +66,8 @@ translated() {
 skips=0
 
 # name | environment ("-": none; "+" for a blank; "LOCALE=xx_XX": a locale whose language bash speaks) | status | lines it prints, exactly ("!": a line it
-# must not print; " && " between; "{q}": the indent of quoted output; "{d}": the driver's path) | the
+# must not print; " && " between; "{q}": the indent of quoted output; "{d}": the driver's path; "{bar}": a
+# "|") | the
 # driver's code after it sources lib.sh, run in a folder of its own
 while IFS='|' read -r name environment status lines code; do
     name=$(echo $name) environment=$(echo $environment) status=$(echo $status)
@@ -103,7 +106,7 @@ while IFS='|' read -r name environment status lines code; do
         '!'*) ! grep -qxF -- "${line#!}" "$work/out" || problems+=("a line '${line#!}'") ;;
         *) grep -qxF -- "$line" "$work/out" || problems+=("no line '$line'") ;;
         esac
-    done < <(sed -e 's/ && /\n/g' <<<"$lines" | sed -e 's/^ *//' -e 's/ *$//' -e 's/{q}/  | /')
+    done < <(sed -e 's/ && /\n/g' <<<"$lines" | sed -e 's/^ *//' -e 's/ *$//' -e 's/{q}/  | /' -e 's/{bar}/|/g')
     # The driver's work folder, which it names, is gone when it ends.
     left=$(sed -n 's/^work=//p' "$work/out")
     [ -z "$left" ] || [ ! -e "$left" ] || problems+=("its work folder $left is left behind")
@@ -111,7 +114,7 @@ while IFS='|' read -r name environment status lines code; do
         echo "ok: $name: status $actual_status"
     else
         echo "FAIL: $name: $(printf '%s; ' "${problems[@]}")the driver printed:"
-        sed 's/^/  | /' "$work/out"
+        cut -c -300 "$work/out" | sed 's/^/  | /'
         failures=$((failures + 1))
     fi
 done <<'ROWS'
@@ -133,6 +136,8 @@ done <<'ROWS'
     caught-other   | -  | 1  | FAIL: not caught: the RELRO check: the check must fail with a FAIL line matching 'RELRO'; status 1 | caught -m RELRO "the RELRO check" sh -c 'echo "FAIL: no BIND_NOW"; exit 1'; finish
     error-in-loop  | -  | 1  | ok: a && FAIL: a shell error: {d}: line 2: nope: unbound variable && ok: after | set -u; printf 'a\nb\n' | while read -r x; do ok "$x"; echo $nope; done; ok after; finish
     error-stops    | -  | 1  | FAIL: a shell error: {d}: line 2: nope: unbound variable && FAIL: the driver ended with status 1 before its verdict (an error stopped it) && !ok: reached | set -u; echo $nope; ok reached; finish
+    error-stops-late-watch | - | 1 | FAIL: a shell error: {d}: line 2: nope: unbound variable && FAIL: the driver ended with status 1 before its verdict (an error stopped it) && !ok: reached | set -u; head -c 100000 /dev/zero | tr '\0' w >&2; echo >&2; echo $nope; ok reached; finish
+    verdict-of-after-error | - | 1 | FAIL: a shell error: {d}: line 2: no-such-command-here: command not found && FAIL: a FAIL was given in a subshell, or the shell reported an error (above) | no-such-command-here; verdict_of 0
     not-found      | -  | 1  | ok: after && FAIL: a FAIL was given in a subshell, or the shell reported an error (above) | no-such-command-here; ok after; finish
     exit-early     | -  | 1  | ok: one && FAIL: the driver ended before its verdict (finish) | ok one; exit 0
     die-in-substitution | - | 1 | FAIL: no fixture && !ok: reached | x=$(die "no fixture"); ok "reached $x"; finish
@@ -144,9 +149,16 @@ done <<'ROWS'
     rows-kind      | -  | 0  | ok: ab && ok: de && !ok: c | printf 'k|a|b\nm|c\nk | d | e\n' >t; while next_row x y; do ok "$x$y"; done < <(rows -k k t 2); finish
     rows-stdin     | -  | 0  | ok: in the table in rows-stdin.sh:2 | while next_row x; do ok "in $row_where"; done < <(rows - 1 <<<$'# note\none'); finish
     rows-count     | -  | 1  | FAIL: t:2: 1 fields, not 2: c && ok: a && ok: d | printf 'a|b\nc\nd|e\n' >t; while next_row x y; do ok "$x"; done < <(rows t 2); finish
+    rows-too-many  | -  | 1  | FAIL: t:2: 3 fields, not 2: c{bar}x{bar}y && ok: a && ok: d | printf 'a|b\nc|x|y\nd|e\n' >t; while next_row x y; do ok "$x"; done < <(rows t 2); finish
+    rows-stray-bar | -  | 1  | FAIL: t:1: 3 fields, not 2: a{bar}b{bar} && FAIL: t: no rows | printf 'a|b|\n' >t; while next_row x y; do ok "$x"; done < <(rows t 2); finish
+    rows-few-names | -  | 1  | FAIL: t:1: next_row was given 1 names for a row of 2 fields && !ok: a | printf 'a|b\n' >t; while next_row x; do ok "$x"; done < <(rows t 2); finish
+    rows-many-names | - | 1  | FAIL: t:1: next_row was given 3 names for a row of 2 fields && !ok: a | printf 'a|b\n' >t; while next_row x y z; do ok "$x"; done < <(rows t 2); finish
+    rows-kind-exact | - | 0  | ok: b && !ok: c && !ok: d | printf 'k|b\nkk|c\n k2 |d\n' >t; while next_row x; do ok "$x"; done < <(rows -k k t 1); finish
     rows-no-verdict | - | 1  | FAIL: t:1: the row gave no verdict && ok: b | printf 'a\nb\n' >t; while next_row x; do [ "$x" = a ] || ok "$x"; done < <(rows t 1); finish
     rows-skip-row  | MODEFLAG_NO_SKIPS=1 | 0 | skipped: a && ok: b | printf 'a\nb\n' >t; while next_row x; do if [ "$x" = a ]; then skip_row "$x"; else ok "$x"; fi; done < <(rows t 1); finish
     rows-break     | -  | 1  | ok: a && FAIL: t: the table ended after 1 of its 2 rows | printf 'a\nb\n' >t; while next_row x; do ok "$x"; break; done < <(rows t 1); finish
+    rows-break-then-other | - | 1 | ok: a && ok: c && FAIL: t: the table ended after 1 of its 2 rows | printf 'a\nb\n' >t; printf 'c\n' >u; while next_row x; do ok "$x"; break; done < <(rows t 1); while next_row x; do ok "$x"; done < <(rows u 1); finish
+    rows-two-tables | - | 0  | ok: a && ok: b && ok: c | printf 'a\nb\n' >t; printf 'c\n' >u; while next_row x; do ok "$x"; done < <(rows t 1); while next_row x; do ok "$x"; done < <(rows u 1); finish
     rows-none      | -  | 1  | FAIL: t: no rows && ok: after | printf '# only a note\n' >t; while next_row x; do ok "$x"; done < <(rows t 1); ok after; finish
     rows-missing   | -  | 1  | FAIL: rows: cannot read the table t | while next_row x; do ok "$x"; done < <(rows t 1); finish
     rows-cut-short | -  | 1  | ok: a && FAIL: t: its reader ended before the table did (rows did not run to its end) | while next_row x; do ok "$x"; done < <(printf 'H\037t\0372\nR\037t:1\037a\037\n'); finish

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The makers of an SDK's parts, one per kind, sourced by run.sh. Each makes
 # its part under $sdk (a folder whose path holds a blank, as an SDK
 # unpacked under "Program Files" or a user's "my sdk" has it) from what the

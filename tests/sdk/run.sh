@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The suite sdk: the project built and tested as integrators build it, with
 # the SDK shapes of tests/sdk/shapes.tab. For each shape its fixture is made
 # (tests/sdk/fixtures.sh), the project configured in build/sdk/SHAPE
@@ -99,10 +101,67 @@ make_fixture() {
                     "$sdk/bin/${rest#*:}-gcc" "$sdk/bin/${rest#*:}-g++" >>"$sdk/toolchain.cmake"
             fi
             ;;
+        recipe) ;; # built after the shape's own build (recipe_build)
         *) echo "unknown fixture part '$part'" && return 1 ;;
         esac
     done
 }
+
+# recipe_build SHAPE KIND BUILD_DIR: the release tarball built as the
+# recipe of KIND (yocto, buildroot) builds it, with its configure options
+# read from contrib/ and the shape's toolchain and environment, installed
+# under DESTDIR as the recipe's install does. One verdict line: "ok: ...",
+# "FAIL: ..." or "skipped: ..." (no recipe in this tree).
+recipe_build() {
+    local name=$1 kind=$2 build=$3 file options version release=$3/release
+    case $kind in
+    yocto)
+        file=$repo/contrib/yocto/meta-modeflag/recipes-support/modeflag
+        file=$(ls "$file"/modeflag_*.bb 2>/dev/null | head -n 1)
+        [ -n "$file" ] && options=$(sed -e ':a' -e '/\\$/{N;s/\\\n//;ba' -e '}' "$file" |
+            sed -n 's/^EXTRA_OECMAKE *= *"\(.*\)"$/\1/p')
+        ;;
+    buildroot)
+        file=$repo/contrib/buildroot/package/modeflag/modeflag.mk
+        [ -f "$file" ] && options=$(sed -n 's/^MODEFLAG_CONF_OPTS *= *//p' "$file")
+        ;;
+    *)
+        echo "FAIL: the recipe's build: no recipe of kind '$kind'"
+        return 1
+        ;;
+    esac
+    if [ -z "$file" ] || [ ! -f "$file" ]; then
+        echo "skipped: the $kind recipe's build: no recipe in this tree (a release tarball leaves contrib/ out)"
+        return 77
+    fi
+    file=${file#"$repo"/}
+    if [[ $options = *'$'* ]]; then
+        echo "FAIL: the recipe's build: $file's options name a variable of the build system's: $options"
+        return 1
+    fi
+    version=$(sed -n 's/^ *VERSION \([0-9][0-9.]*\)$/\1/p' "$repo/CMakeLists.txt" | head -n 1)
+    rm -rf "$release" && mkdir -p "$release" &&
+        bash "$repo/cmake/dist.sh" "$repo" "$release" "$version" >"$release/dist.log" 2>&1 &&
+        tar -C "$release" -xzf "$release/modeflag-$version.tar.gz" || {
+        quote_log "$release/dist.log"
+        echo "FAIL: the recipe's build: the release tarball could not be made"
+        return 1
+    }
+    # shellcheck disable=SC2086
+    (env ${environment[@]+"${environment[@]}"} cmake -S "$release/modeflag-$version" -B "$release/build" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr "${arguments[@]}" $options &&
+        env ${environment[@]+"${environment[@]}"} cmake --build "$release/build" -j "$jobs" &&
+        DESTDIR=$release/image cmake --install "$release/build") >"$release/build.log" 2>&1
+    if [ $? = 0 ] && [ -x "$release/image/usr/bin/modeflag" ]; then
+        echo "ok: the recipe's build: modeflag-$version.tar.gz with $file's options ($options), installed: usr/bin/modeflag"
+    else
+        quote_log "$release/build.log"
+        echo "FAIL: the recipe's build: modeflag-$version.tar.gz with $file's options ($options) did not build and install usr/bin/modeflag"
+        return 1
+    fi
+}
+
+quote_log() { tail -n 30 "$1" | sed 's/^/  | /'; }
 
 # summary_line TOTAL FAILED: ctest's summary, for a check made here.
 summary_line() {
@@ -201,6 +260,16 @@ run_shape() {
     total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
     failed=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$summary")
     skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$build/ctest.log")
+    local part
+    for part in ${fixture_of[$name]}; do
+        [[ $part = recipe=* ]] || continue
+        recipe_build "$name" "${part#recipe=}" "$build"
+        case $? in
+        0) total=$((total + 1)) ;;
+        77) total=$((total + 1)) skipped=$((skipped + 1)) ;;
+        *) total=$((total + 1)) failed=$((failed + 1)) ;;
+        esac
+    done
     local line="shape $name: $((total - failed - skipped)) of $total passed"
     [ "$skipped" = 0 ] || line+=", $skipped skipped"
     [ "$failed" = 0 ] || line+=", $failed failed"

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # What an install put into a root filesystem: exactly the expected files
 # under usr/ (never a libmipc.so), with the modes of a system's files
 # whatever the umask of the install (folders and the tool 0755, other files

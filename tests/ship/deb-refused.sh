@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # A build for a C library other than glibc makes no Debian package: cpack
 # -G DEB stops, saying why, and leaves no .deb, where one would install
 # with "Depends: libc6" and not start.

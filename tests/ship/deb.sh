@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The Debian package that cpack makes in a build folder, made under umask
 # 077: its name and control fields, its contents and their modes, the binary
 # inside it, and lintian's verdict (no error or warning; informational and

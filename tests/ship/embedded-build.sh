@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Builds and installs the project as an embedded build system does: its own
 # plain toolchain file naming only the compilers, Release, no tests, an empty
 # install run path, the platform's libmipc.so given, DESTDIR install,

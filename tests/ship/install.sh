@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Installs as an integrator does, under umask 077, and checks what was put
 # into the root filesystem (check-rootfs.sh), one row each:
 #   staged  DESTDIR=ROOT --prefix /usr --strip, as a CI job makes a root

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The same source gives the same .deb bytes: built from two folders, at two
 # times and under two umasks (one, with a cpack older than 3.19, which
 # leaves the umask in the ar member headers), with no SOURCE_DATE_EPOCH in

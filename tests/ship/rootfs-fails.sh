@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The check of check-rootfs.sh, on which the install, package and embedded
 # build tests rest: a root filesystem with one fault each must fail it with
 # a FAIL line naming what is wrong, and the same root without the fault

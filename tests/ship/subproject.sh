@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # modeflag as a subproject: a parent project with its own mipc and demo
 # targets adds it, once handing it the platform library and once letting it
 # build its stand-in, then builds and installs. The install holds the tool

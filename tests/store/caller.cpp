@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The modeflag authors
+// SPDX-License-Identifier: MIT
 // Calls the library's LIB_Set_IPC_int once for the flag item with the value
 // given as the argument and prints what it returned, so that the store's
 // tests can check the library's own result, which modeflag discards.

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # A folder named in MIPC_STORE_DIR is the user's choice, not a place
 # someone else may have put there: it is used whatever its mode and through
 # a symbolic link, and its mode is left as it is (a folder shared with a

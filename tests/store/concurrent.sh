@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Many writers of both values at once, round after round: a reader only
 # ever sees a whole value, every rename lands a whole item, and no
 # temporary file is left.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The modeflag authors
+// SPDX-License-Identifier: MIT
 // Faults that a file system may give and this machine never does, for the
 // store's tests, preloaded (LD_PRELOAD) into a program that loads the
 // library. The one chosen by MODEFLAG_FAULT:

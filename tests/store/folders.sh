@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Which folder a write goes to, for each setting: the environment in, the
 # folder out, and the modes of the folder made and of the item under each
 # umask (the group-writable 002 of a user's own group too). A setting that

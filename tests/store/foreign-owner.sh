@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Folders owned by another user, which only root can make: one named in
 # MIPC_STORE_DIR is the user's choice and is used as it is; a default one,
 # in a folder every user can write to, may have been put there by someone

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The check of harness.sh's checks, on which every store group rests: each
 # case below gives one of them a tool or a folder with one fault, and it
 # must fail by a FAIL line naming it; the real tool and its item pass. A

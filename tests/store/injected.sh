@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The system calls of a write failing as a file system may make them fail,
 # which this one never does: by strace's fault injection (a fault with a
 # ':', for -e inject=) or by the faults library preloaded. The library's

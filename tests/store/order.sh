@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The order of one write, as the system calls show it (strace -y: the file
 # of each descriptor): a new temporary file in the store's folder, created
 # exclusively and never through a link, written, synced, renamed over the

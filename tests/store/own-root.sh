@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Runs COMMAND with ROOT as its root folder, in the mount namespace this is
 # started in (by harness.sh's in_own_root): the machine's top-level folders
 # are bound in as they are, so that its programs and tools run, but /tmp is

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The two default folders may be in a folder that every user can write to:
 # one that someone else could have put there or can change is not used,
 # whether a symbolic link or writable by the group or by others. (Owned by

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The library's own result for each state of the store: 0 and the value
 # written where the folder is usable; -1 where it is not, with the old value
 # kept and no temporary file left. modeflag's output and status stay the

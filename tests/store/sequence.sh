@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Writes one after the other into one folder: each leaves the value its
 # letter asks for, and a letter that asks for none leaves the last one.
 

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Writers whose process IDs are the same (every container's first process
 # is PID 1): one killed at a point of its write leaves its temporary file
 # behind; the next one must pick another name and write, also early in

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The modeflag authors
+// SPDX-License-Identifier: MIT
 // Recording double of libmipc.so for the tests. Each call appends its five
 // arguments as one line to the file named by MIPC_DOUBLE_LOG and returns the
 // integer in MIPC_DOUBLE_RESULT (0 when unset).
