@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # The link refuses a text relocation by itself (-z text, on every link of
 # the project's): a fixture whose code holds an absolute address must not
 # link. Its check: the same fixture linked with -z notext, the one fault of

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # clang-tidy over the tool and the stand-in, with the project's .clang-tidy
 # and this build's compile lines: any warning fails. Its check: a fixture
 # with one fault that the checks exist for must fail it.

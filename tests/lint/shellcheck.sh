@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The modeflag authors
+# SPDX-License-Identifier: MIT
 # Runs shellcheck over every shell file of the source tree, with the project's
 # .shellcheckrc: any diagnostic fails. The shell files are the *.sh files
 # and those whose first line names sh or bash, found in the tree itself (it
