@@ -166,8 +166,8 @@ bullseye/cmake)
     flavour=${arch##*-} index_arch=${arch#kernel-} index_arch=${index_arch%-*}
     archive=$(modeflag_release "$suite" "$index_arch" 2>/dev/null) && [ "$archive" = own ] ||
         undefined "the table $modeflag_targets_table names no release $suite with $index_arch's own packages"
-    packages=(linux-image-$flavour busybox-static)
-    resolve=(linux-image-$flavour)
+    packages=("linux-image-$flavour" busybox-static)
+    resolve=("linux-image-$flavour")
     ;;
 bookworm/qemu)
     # The table's user-mode emulators for this machine, unpacked, never
@@ -176,7 +176,7 @@ bookworm/qemu)
     packages=(qemu-user-static)
     index_arch=$(dpkg --print-architecture)
     for qemu in $(modeflag_target_rows machine | cut -f2 | LC_ALL=C sort -u); do
-        only+=(usr/bin/$qemu-static usr/lib/binfmt.d/$qemu.conf) # of its 300 MB, what the targets need
+        only+=("usr/bin/$qemu-static" "usr/lib/binfmt.d/$qemu.conf") # of its 300 MB, what the targets need
     done
     ;;
 */*)
@@ -266,7 +266,7 @@ for meta in ${resolve[@]+"${resolve[@]}"}; do
     sed -i "/^$meta /d" "$root/.packages"
 done
 # What the device test installs against: the root's C library, as dpkg knows it.
-libc6_deb=$(LC_ALL=C ls "$debs"/libc6_*.deb "$debs"/libc6-"${arch#musl-}"-cross_*.deb 2>/dev/null | head -1)
+libc6_deb=$(find "$debs" -maxdepth 1 \( -name 'libc6_*.deb' -o -name "libc6-${arch#musl-}-cross_*.deb" \) | LC_ALL=C sort | head -1)
 [ -z "$libc6_deb" ] || dpkg-deb -f "$libc6_deb" Version >"$root/.libc6-version"
 # What mmdebstrap set up for the apt it ran, and the device nodes: no
 # package's files.

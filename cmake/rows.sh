@@ -1,5 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The modeflag authors
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # The shell's reader of the project's tables, sourced (tests/lib.sh does so
 # for every test driver; CMake's reader is cmake/rows.cmake):
 #

@@ -1,5 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The modeflag authors
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash disable=SC2034 # the target_ and machine_ variables are its callers'
 # The shell's reader of cmake/targets.tab, sourced:
 #
 #   . cmake/targets.sh
@@ -27,7 +28,7 @@ modeflag_targets_table=${modeflag_targets_table:-$(cd "$(dirname "${BASH_SOURCE[
 declare -F next_row >/dev/null || . "$(dirname "${BASH_SOURCE[0]}")/rows.sh"
 
 modeflag_target_rows() {
-    local row i count
+    local cells i count
     case $1 in
     target) count=12 ;;
     machine) count=7 ;;
@@ -41,11 +42,11 @@ modeflag_target_rows() {
     # the state of a table a driver is reading is left as it is.
     local row_table='' row_total=0 row_count=0 row_where='' row_mark=0 verdicts
     unset verdicts
-    while next_row -a row; do
-        for i in "${!row[@]}"; do
-            [ -n "${row[i]}" ] || row[i]=-
+    while next_row -a cells; do
+        for i in "${!cells[@]}"; do
+            [ -n "${cells[i]}" ] || cells[i]=-
         done
-        (IFS=$'\t' && echo "${row[*]}")
+        (IFS=$'\t' && echo "${cells[*]}")
     done < <(rows -k "$1" "$modeflag_targets_table" $count)
 }
 

@@ -17,7 +17,6 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "mipc.h"
 
@@ -83,7 +83,7 @@ int open_private_dir(const char *path)
     int dir = open_dir(path, O_NOFOLLOW);
     if (dir < 0)
         return -1;
-    struct stat status;
+    struct stat status {};
     if (fstat(dir, &status) != 0 || status.st_uid != geteuid() || (status.st_mode & 022) != 0) {
         close(dir);
         return -1;
@@ -112,8 +112,9 @@ int open_store()
     const char *tmp = secure_getenv("TMPDIR");
     if (!tmp || tmp[0] != '/')
         tmp = "/tmp";
+    // Room for any user id: the name cannot be cut short.
     char name[32];
-    std::snprintf(name, sizeof name, "mipc-%lu", (unsigned long)geteuid());
+    (void)std::snprintf(name, sizeof name, "mipc-%lu", (unsigned long)geteuid());
     return join(path, tmp, name) ? open_private_dir(path) : -1;
 }
 
@@ -133,12 +134,12 @@ bool write_all(int fd, const char *text, int length)
 
 unsigned long long random_number()
 {
-    unsigned long long number;
+    unsigned long long number = 0;
     if (getrandom(&number, sizeof number, GRND_NONBLOCK) == (ssize_t)sizeof number)
         return number;
     // Early in boot the kernel's pool may not be ready yet; the clock still
     // differs from one attempt to the next.
-    struct timespec now;
+    struct timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return (unsigned long long)now.tv_sec * 1000000007ULL ^ (unsigned long long)now.tv_nsec;
 }
@@ -149,8 +150,10 @@ unsigned long long random_number()
 int create_temp(int dir, const char *item_name, char *temp_name, int temp_name_size)
 {
     for (int attempt = 0; attempt < TEMP_NAME_ATTEMPTS; ++attempt) {
-        std::snprintf(temp_name, temp_name_size, ".%s.%ld.%016llx", item_name, (long)getpid(),
-                      random_number());
+        int length = std::snprintf(temp_name, temp_name_size, ".%s.%ld.%016llx", item_name, (long)getpid(),
+                                   random_number());
+        if (length < 0 || length >= temp_name_size)
+            return -1;
         int fd = openat(dir, temp_name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, ITEM_MODE);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -166,8 +169,9 @@ extern "C" int LIB_Set_IPC_int(int selector1, int selector2, int selector3, int 
     if (dir < 0)
         return -1;
 
+    // Room for four ints of any value: the name cannot be cut short.
     char item_name[64];
-    std::snprintf(item_name, sizeof item_name, "%d.%d.%d.%d", selector1, selector2, selector3, selector4);
+    (void)std::snprintf(item_name, sizeof item_name, "%d.%d.%d.%d", selector1, selector2, selector3, selector4);
     char temp_name[128];
     int temp = create_temp(dir, item_name, temp_name, sizeof temp_name);
     if (temp < 0) {

@@ -1,5 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The modeflag authors
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # The protocol every test driver keeps, sourced first:
 #
 #   . "$(dirname "$0")/../lib.sh"        (from tests/<group>/)

@@ -29,9 +29,11 @@ set -u -o pipefail
 release=$1 arch=$2 cache=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 debian_root=$here/../../cmake/debian-root.sh
+# shellcheck disable=SC2034 # read by debian-root.sh, in its messages
 maker_name=make-system.sh
+# shellcheck source=../../cmake/debian-root.sh
 . "$debian_root"
-packages=systemd-sysv,udev
+system_packages=systemd-sysv,udev
 modeflag_target "$arch" >/dev/null || die "no target of $modeflag_targets_table is $arch"
 archive=$(modeflag_release "$release" "$arch" 2>/dev/null) || die "no release $release of $arch in $modeflag_targets_table"
 [ "$archive" = own ] ||
@@ -43,7 +45,7 @@ kernel_root=$(bash "$debian_root" "$release" "$kernel_set" "${MODEFLAG_ROOT_CACH
 # Beside the folder of target roots.
 [ -n "$cache" ] || cache=$(dirname "$(root_cache_dir "${MODEFLAG_ROOT_CACHE:-}")")/systems
 qemu_root=$(bash "$debian_root" bookworm qemu "${MODEFLAG_ROOT_CACHE:-}") || die "cannot fetch qemu-user-static"
-key=$(cat "$0" "$here/initrd-init" "$kernel_root/.packages" <(echo "$release $arch $packages") | sha256sum | cut -c1-12)
+key=$(cat "$0" "$here/initrd-init" "$kernel_root/.packages" <(echo "$release $arch $system_packages") | sha256sum | cut -c1-12)
 dest=$cache/$release-$arch-$key
 mkdir -p "$cache" || die "cannot make $cache"
 remove_stale_partials "$cache"
@@ -57,10 +59,10 @@ fi
 mirror=$(debian_mirror) || exit 1
 make_partial "$dest"
 
-echo "making the $release $arch system from $mirror: minbase, $packages" >&2
+echo "making the $release $arch system from $mirror: minbase, $system_packages" >&2
 start=$SECONDS
 bash "$here/private-binfmt.sh" "$qemu_root" "$machine_qemu_user" mmdebstrap --mode=root --variant=minbase --architectures="$arch" \
-    --include="$packages" --keyring="$keyring" --aptopt='Acquire::Retries "3"' \
+    --include="$system_packages" --keyring="$keyring" --aptopt='Acquire::Retries "3"' \
     "$release" "$work/root" "$mirror" >"$work/mmdebstrap.log" 2>&1 || {
     sed 's/^/  /' "$work/mmdebstrap.log" >&2
     die "mmdebstrap could not make the $release $arch root"
@@ -72,7 +74,7 @@ echo "/dev/vda / ext4 rw,errors=remount-ro 0 1" >"$work/root/etc/fstab"
 echo "debian-$release-$arch" >"$work/root/etc/hostname"
 
 # The kernel and the modules the root disk needs, in load order.
-vmlinuz=$(LC_ALL=C ls "$kernel_root"/boot/vmlinuz-* | head -1)
+vmlinuz=$(find "$kernel_root/boot" -maxdepth 1 -name 'vmlinuz-*' | LC_ALL=C sort | head -1)
 cp "$vmlinuz" "$work/vmlinuz"
 modules=$(dirname "$(find "$kernel_root/lib/modules" -name modules.order | head -1)")
 initrd=$work/initrd

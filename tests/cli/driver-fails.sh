@@ -30,7 +30,7 @@ expect_failure() {
         bash "$here/run-case.sh" "wrong-$what" "$1" "$2" "$3" "$4" "$5" "$6" "$tool" "$doubles" "${@:7}"
 }
 
-d=$double_dir e=(${emulator[@]+"${emulator[@]}"})
+d=$double_dir
 expect_failure stdout "$d" '' pipe 0 255 'Error Usage !\nPlease give me modeflag "s" or "c"\n' - "${emulator[@]}"
 expect_failure stdout "$d" '' pipe 0 255 '' - "${emulator[@]}"
 expect_failure status "$d" s pipe 0 0 '' '13 1 2 -1 1' "${emulator[@]}"

@@ -30,6 +30,7 @@ broken)
     # A pipe whose reader has gone before the tool starts; SIGPIPE as a
     # shell leaves it, whatever this script inherited.
     mkfifo "$work/pipe"
+    # shellcheck disable=SC2094 # both ends of one fifo, opened on purpose
     exec 3<>"$work/pipe" 4>"$work/pipe" 3<&-
     env --default-signal=PIPE "${emulator[@]}" "$tool" "$@" <&- >&4 2>"$work/stderr"
     ;;

@@ -31,8 +31,8 @@
 
 set -u
 . "$(dirname "$0")/../lib.sh"
-facts_file=${MODEFLAG_TARGET_FACTS:-} arch= no_run_path= stand_in= needed_expected= ceiling= objects=() rejects=()
-pinned_fpu= pin_given=
+facts_file=${MODEFLAG_TARGET_FACTS:-} arch='' no_run_path='' stand_in='' needed_expected='' ceiling='' objects=() rejects=()
+pinned_fpu='' pin_given=''
 while [ $# -gt 1 ]; do
     case $1 in
     --facts) facts_file=$2 && shift ;;
@@ -67,7 +67,7 @@ check() { # description, then a command that must succeed
     for i in "${!rejects[@]}"; do
         if grep -qE -- "${rejects[$i]}" <<<"$what"; then
             ok "caught: $what"
-            matched[$i]=1
+            matched[i]=1
             return 1
         fi
     done
@@ -88,7 +88,11 @@ facts() {
     done <<<"$facts"
 }
 at_most() { [ "$(printf '%s\n' "$1" "$2" | LC_ALL=C sort -V | tail -1)" = "$2" ]; }
-sorted() { printf '%s\n' $1 | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//'; }
+sorted() {
+    local words
+    read -ra words <<<"$1"
+    printf '%s\n' ${words[@]+"${words[@]}"} | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//'
+}
 
 [ -e "$tool" ] || die "no such file: $tool"
 facts "$tool" elf_
@@ -147,7 +151,7 @@ armhf | armel)
             fp_expected=${expected%|*} simd_expected=${expected#*|}
         else
             check "MODEFLAG_CONTRACT_FPU is an FPU name, as -mfpu takes (given: $target_contract_fpu)" false
-            fp_expected=? simd_expected=?
+            fp_expected='?' simd_expected='?'
         fi
     else
         fpu_source="the target's flags ($target_flags; MODEFLAG_CONTRACT_FPU overrides)"

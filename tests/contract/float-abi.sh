@@ -23,7 +23,7 @@ clear_flags() {
     bytes=$(od -An -tx1 -j 36 -N 4 "$1" | tr -d ' \n')
     [ ${#bytes} = 8 ] || return 1
     flags=$((0x${bytes:6:2}${bytes:4:2}${bytes:2:2}${bytes:0:2} & ~$2))
-    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((flags & 255)) $((flags >> 8 & 255)) $((flags >> 16 & 255)) $((flags >> 24 & 255)))" |
+    printf '%b' "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((flags & 255)) $((flags >> 8 & 255)) $((flags >> 16 & 255)) $((flags >> 24 & 255)))" |
         dd of="$1" bs=1 seek=36 conv=notrunc status=none
 }
 

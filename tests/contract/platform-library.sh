@@ -352,6 +352,7 @@ while next_row -u 3 name where files soname given expected says; do
     said=$(tr -s ' \n' '  ' <"$row/configure.log")
     # A build system's own toolchain file may fix the root itself, and a
     # row's root cannot then take its place.
+    # shellcheck source=/dev/null # the build's own facts
     if [ -n "$sysroot" ] && [ -e "$build/target-facts.sh" ] &&
         [ "$(. "$build/target-facts.sh" && echo "$target_sysroot")" != "$sysroot" ]; then
         skip_row "$name: the build's toolchain file sets its own root, which a copy cannot replace"

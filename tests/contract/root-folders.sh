@@ -31,7 +31,7 @@ make_root() {
         */) mkdir -p "$root/$entry" ;;
         *) die "a root's entry that is none of PATH/, PATH -> TARGET, PATH = TEXT: $entry" ;;
         esac || die "cannot make $entry in $root"
-    done < <(sed 's/ , /\n/g' <<<"$2" | sed 's/^ *//; s/ *$//')
+    done < <(echo "${2// , /$'\n'}" | sed 's/^ *//; s/ *$//')
 }
 
 while next_row name spec query expected; do

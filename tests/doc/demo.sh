@@ -25,7 +25,7 @@ cmake=$1 demo=$2 tool=$3 library_dir=$4 emulator=$5
 # Root writes where the folder's modes say it may not, unless it has lost
 # the capabilities that let it.
 unwritable=()
-[ "$(id -u)" = 0 ] && unwritable=(setpriv --bounding-set=-dac_override,-dac_read_search,-fowner --)
+[ "$(id -u)" = 0 ] && unwritable=(setpriv '--bounding-set=-dac_override,-dac_read_search,-fowner' --)
 
 # case | the demo's store before the run: absent, "no parent", "a file",
 # "item a folder", or the value its item holds ("VALUE read-only": in a
@@ -65,7 +65,7 @@ while next_row name before elsewhere library expect words; do
         ;;
     XDG_RUNTIME_DIR)
         other=$case/run/$store_runtime_name
-        mkdir -p -m 770 "$other"
+        mkdir -p "${other%/*}" && mkdir -m 770 "$other"
         setting+=("XDG_RUNTIME_DIR=$case/run")
         ;;
     esac

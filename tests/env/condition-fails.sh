@@ -43,8 +43,8 @@ user_path=/usr/local/bin:/usr/bin:/bin
 # $work/CASE); its "condition:" lines as FAIL lines where it fails.
 check() {
     local dir=$work/$1 fault=$2 user=$3 clone=$4 settings=$5 setting part mode folder base inside script
-    local umask=0022 clone_umask run_umask locale= output status
-    local home=$dir/home setup= handed=() runner=() parts
+    local umask=0022 clone_umask run_umask locale='' output status
+    local home=$dir/home setup='' handed=() runner=() parts
     for setting in $settings; do
         case $setting in
         umask=*) umask=${setting#umask=} ;;
@@ -130,6 +130,7 @@ check() {
         esac
     done
 
+    # shellcheck disable=SC2086 # the row's settings, a word each
     script="cd $(printf %q "$inside") && umask $run_umask && bash /home/condition.sh $(printf '%q ' "$user" "$clone" $settings)"
     if [ "$user" = nobody ]; then
         [ "$fault" = caller-path ] || handed+=(PATH="$user_path")

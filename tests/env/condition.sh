@@ -50,7 +50,8 @@ fi
 here=$(pwd -P) want=
 IFS=/ read -ra parts <<<"${clone#"~/"}"
 for part in "${parts[@]}"; do want+=/${part%:[0-7][0-7][0-7]*}; done
-if [[ $clone = "~/"* ]]; then
+# shellcheck disable=SC2088 # the table's own spelling of the user's home
+if [[ $clone = '~/'* ]]; then
     [ "$here" = "/home/$user$want" ] || problem "the run is in $(printf %q "$here"), not in $(printf %q "/home/$user$want")"
 else
     [ "${here%"$want"}" != "$here" ] || problem "the run is in $(printf %q "$here"), not in a folder ending $(printf %q "$want")"
@@ -128,7 +129,7 @@ for setting; do
         ;;
     locale=*)
         locale=${setting#locale=}
-        given=unset
+        given='unset'
         [ -z "$run_has_lc_all" ] || given="'$run_lc_all'"
         [ "$given" = "'$locale'" ] || problem "LC_ALL is $given, not $locale"
         errors=$(in_run_locale locale 2>&1 >/dev/null)

@@ -153,8 +153,8 @@ in_environment() {
 
 # run_environment NAME: everything of one environment; its last line is its verdict.
 run_environment() {
-    local name=$1 dir=$out/$1 why setting umask= noexec= path= sysroot= locale= export= owner= home= clone inside
-    local setup=: wrapper=() handed=() script run preset groups log junit result shown status summary total=0 failed=0 skipped=0 problem=
+    local name=$1 dir=$out/$1 why setting umask='' noexec='' path='' sysroot='' locale='' export='' owner='' home='' clone inside
+    local setup=: wrapper=() handed=() script run preset groups log junit result shown status summary total=0 failed=0 skipped=0 problem=''
     local -a counts
     remove "$dir"
     mkdir -p "$dir/junit"
@@ -169,7 +169,7 @@ run_environment() {
         path=*) path=${setting#path=} ;;
         sysroot=read-only) sysroot=yes ;;
         locale=*.*) locale=${setting#locale=} ;;
-        source=export) export=export ;;
+        source=export) export='export' ;;
         owner=*) owner=${setting#owner=} ;;
         *) echo "environment $name: not built: unknown setting '$setting' in tests/env/environments.tab" && return ;;
         esac
@@ -178,7 +178,8 @@ run_environment() {
     # The clone, made where and as the environment says.
     clone=${clone_of[$name]}
     if [ "${user_of[$name]}" = nobody ]; then
-        [[ $clone = "~/"* ]] || {
+        # shellcheck disable=SC2088 # the table's own spelling of the user's home
+        [[ $clone = '~/'* ]] || {
             echo "environment $name: not built: a user's clone lies in its home (~/...), not at $clone"
             return
         }
@@ -262,6 +263,7 @@ run_environment() {
         wrapper=(unshare -m bash -c "$setup"' && shift && exec "$@"' "$home" "$tmp" ${wrapper[@]+"${wrapper[@]}"})
 
     # The environment is what its row says, seen from inside, or nothing runs.
+    # shellcheck disable=SC2086 # the row's settings, a word each
     in_environment "bash tests/env/condition.sh $(printf '%q ' "${user_of[$name]}" "${clone_of[$name]}" \
         ${settings_of[$name]})" >"$dir/condition.log"
     status=$?

@@ -24,7 +24,7 @@ expect() {
 
 # check_tree TREE: the facts of the tree TREE.
 check_tree() {
-    local tree=$1 entry day copyright
+    local tree=$1 entry day
     entry=$(grep -m 1 '^## ' "$tree/NEWS.md")
     if [[ $entry =~ ^"## modeflag "([^ ]+)" ("([0-9]{4}-[0-9]{2}-[0-9]{2})")"$ ]]; then
         expect "NEWS.md's newest entry" "${BASH_REMATCH[1]}" "$version"

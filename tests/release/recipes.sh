@@ -68,6 +68,7 @@ expect_tarball() {
 
 # bb_value FILE VARIABLE: a recipe's assignment "VARIABLE = "VALUE"", its
 # continuation lines joined.
+# shellcheck disable=SC2001 # a bracket class, which no expansion has
 bb_value() {
     sed -e ':a' -e '/\\$/{N;s/\\\n//;ba' -e '}' "$1" |
         sed -n "s/^$(sed 's/[][]/\\&/g' <<<"$2") *?*= *\"\\(.*\\)\"\$/\\1/p" | tr -s ' '

@@ -77,7 +77,7 @@ else
     done
     find "$work/copy-b" -exec touch -h -d '2001-02-03 04:05:06' {} +
     dist copy-a 022 "$work/copy-a" && dist copy-b 077 "$work/copy-b" && same copy-a copy-b
-    first=copy-a
+    first='copy-a'
 fi
 
 # ordered TARBALL: its members in name order, in the C locale, owned by 0/0.

@@ -51,7 +51,7 @@ for dist in $suite $suite-updates; do
     lists=$mirror/dists/$dist/main/binary-armhf
     mkdir -p "$lists"
     : >"$lists/Packages"
-    if [ $dist = $suite ]; then
+    if [ "$dist" = "$suite" ]; then
         for deb in "$mirror"/pool/*.deb; do
             dpkg-deb -f "$deb"
             echo "Filename: pool/${deb##*/}"
@@ -144,7 +144,7 @@ if [ "$case" = cache-key ]; then
         elif [ "$expect" = new ] && ! grep -qxF "$root" <<<"$folders"; then
             ok "$change: a new root, $root"
         else
-            fail "$change: the root should be $([ "$expect" = same ] && echo "$made" || echo "a new one"), not $root (made before: $(echo $folders))"
+            fail "$change: the root should be $([ "$expect" = same ] && echo "$made" || echo "a new one"), not $root (made before: ${folders//$'\n'/ })"
         fi
         folders+=$'\n'$root
     done < <(rows - 2 <<'CASES'

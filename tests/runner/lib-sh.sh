@@ -70,6 +70,7 @@ skips=0
 # "|") | the
 # driver's code after it sources lib.sh, run in a folder of its own
 while IFS='|' read -r name environment status lines code; do
+    # shellcheck disable=SC2086,SC2116 # echo trims a field and folds its blanks
     name=$(echo $name) environment=$(echo $environment) status=$(echo $status)
     [ -n "$name" ] || continue
     driver=$work/tests/group/$name.sh
@@ -106,7 +107,7 @@ while IFS='|' read -r name environment status lines code; do
         '!'*) ! grep -qxF -- "${line#!}" "$work/out" || problems+=("a line '${line#!}'") ;;
         *) grep -qxF -- "$line" "$work/out" || problems+=("no line '$line'") ;;
         esac
-    done < <(sed -e 's/ && /\n/g' <<<"$lines" | sed -e 's/^ *//' -e 's/ *$//' -e 's/{q}/  | /' -e 's/{bar}/|/g')
+    done < <(echo "${lines// && /$'\n'}" | sed -e 's/^ *//' -e 's/ *$//' -e 's/{q}/  | /' -e 's/{bar}/|/g')
     # The driver's work folder, which it names, is gone when it ends.
     left=$(sed -n 's/^work=//p' "$work/out")
     [ -z "$left" ] || [ ! -e "$left" ] || problems+=("its work folder $left is left behind")

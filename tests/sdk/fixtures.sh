@@ -1,5 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The modeflag authors
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # The makers of an SDK's parts, one per kind, sourced by run.sh. Each makes
 # its part under $sdk (a folder whose path holds a blank, as an SDK
 # unpacked under "Program Files" or a user's "my sdk" has it) from what the

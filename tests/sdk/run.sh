@@ -60,6 +60,7 @@ declare -A root_dir root_problem
 for name in "${shapes[@]}"; do
     IFS=, read -ra wanted <<<"${roots_of[$name]}"
     for root in "${wanted[@]}"; do
+        # shellcheck disable=SC2086,SC2116 # echo trims the field
         root=$(echo $root)
         [ -z "$root" ] || [ -n "${root_dir[$root]+set}${root_problem[$root]+set}" ] && continue
         # shellcheck disable=SC2086
@@ -76,6 +77,7 @@ done
 make_fixture() {
     local name=$1 part kind rest compiler keep flags first_root
     IFS=, read -r first_root _ <<<"${roots_of[$name]}"
+    # shellcheck disable=SC2086,SC2116 # echo trims the field
     first_root=$(echo $first_root)
     # The compilers' triple: the table's, of the target whose pinned root
     # set the shape's first root is (armhf's where the shape has none).
@@ -119,7 +121,7 @@ recipe_build() {
     case $kind in
     yocto)
         file=$repo/contrib/yocto/meta-modeflag/recipes-support/modeflag
-        file=$(ls "$file"/modeflag_*.bb 2>/dev/null | head -n 1)
+        file=$(find "$file" -maxdepth 1 -name 'modeflag_*.bb' 2>/dev/null | LC_ALL=C sort | head -n 1)
         [ -n "$file" ] && options=$(sed -e ':a' -e '/\\$/{N;s/\\\n//;ba' -e '}' "$file" |
             sed -n 's/^EXTRA_OECMAKE *= *"\(.*\)"$/\1/p')
         ;;
@@ -149,12 +151,13 @@ recipe_build() {
         echo "FAIL: the recipe's build: the release tarball could not be made"
         return 1
     }
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2086 # the recipe's options, a word each
     (env ${environment[@]+"${environment[@]}"} cmake -S "$release/modeflag-$version" -B "$release/build" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr "${arguments[@]}" $options &&
         env ${environment[@]+"${environment[@]}"} cmake --build "$release/build" -j "$jobs" &&
         DESTDIR=$release/image cmake --install "$release/build") >"$release/build.log" 2>&1
-    if [ $? = 0 ] && [ -x "$release/image/usr/bin/modeflag" ]; then
+    local built=$?
+    if [ "$built" = 0 ] && [ -x "$release/image/usr/bin/modeflag" ]; then
         echo "ok: the recipe's build: modeflag-$version.tar.gz with $file's options ($options), installed: usr/bin/modeflag"
     else
         quote_log "$release/build.log"
@@ -173,19 +176,20 @@ run_shape() {
     mkdir -p "$build" "$sdk"
     IFS=, read -ra wanted <<<"${roots_of[$name]}"
     for root in "${wanted[@]}"; do
+        # shellcheck disable=SC2086,SC2116 # echo trims the field
         root=$(echo $root)
         if [ -n "${root_problem[$root]+set}" ]; then
             echo "shape $name: skipped: ${root_problem[$root]}"
             return
         fi
     done
-    for tool in $(grep -oE '(clang\+\+|fuse-ld=lld)' <<<"${configure_of[$name]}" | LC_ALL=C sort -u); do
+    while read -r tool; do
         [ "$tool" = fuse-ld=lld ] && tool=ld.lld
         command -v "$tool" >/dev/null || {
             echo "shape $name: skipped: no $tool on this machine (Debian packages clang, lld)"
             return
         }
-    done
+    done < <(grep -oE '(clang\+\+|fuse-ld=lld)' <<<"${configure_of[$name]}" | LC_ALL=C sort -u)
     make_fixture "$name" >"$out/fixtures/$name/fixture.log" 2>&1 || {
         cat "$out/fixtures/$name/fixture.log"
         echo "shape $name: not built: its fixture could not be made"

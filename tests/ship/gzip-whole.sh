@@ -46,7 +46,7 @@ if [ "${1:-}" = --race ]; then
         read -r r d <"$dir/../reader-$reader" || exit 2
         reads=$((reads + r)) damaged=$((damaged + d))
     done
-    echo "reads $reads damaged $damaged failed-writes $failed left $(cd "$dir" && ls -A | grep -vxF page.gz | tr '\n' ' ')"
+    echo "reads $reads damaged $damaged failed-writes $failed left $(find "$dir" -mindepth 1 -maxdepth 1 ! -name page.gz -printf '%f\n' | LC_ALL=C sort | tr '\n' ' ')"
     [ -z "${RACE_TMPFS:-}" ] || umount "$dir"
     exit 0
 fi

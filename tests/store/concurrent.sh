@@ -28,7 +28,7 @@ round() { # name | writers of each value at once
     local name=$1 writers=() i mode value
     for i in $(seq "$2"); do
         for mode in s c; do
-            "${emulator[@]}" "$tool" $mode </dev/null >/dev/null 2>&1 &
+            "${emulator[@]}" "$tool" "$mode" </dev/null >/dev/null 2>&1 &
             writers+=($!)
         done
     done

@@ -23,6 +23,7 @@ write() { # name | umask | environment | folder written (relative to $w unless a
     mkdir -p "$w/cwd/run" "$w/cwd/tmp"
     mkdir -m 700 "$w/run" "$w/tmp"
     [[ $folder = /* ]] || folder=$w/$folder
+    # shellcheck disable=SC2086 # the row's settings, a word each ($w, in /tmp, has no blank)
     (
         cd "$w/cwd" && umask "$mask" &&
             env -u MIPC_STORE_DIR -u XDG_RUNTIME_DIR -u TMPDIR $environment \

@@ -1,5 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The modeflag authors
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash disable=SC2034 # what it sets is its drivers'
 # What the stand-in store's tests share, sourced after lib.sh by each
 # group's driver, which drives the built modeflag and a caller of the
 # library that prints the library's own result, both loading the stand-in:

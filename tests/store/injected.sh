@@ -37,8 +37,8 @@ write() { # name | fault | store | made at | result | item afterwards ("old": th
         made=$(grep -F '(INJECTED)' "$work/trace")
     else
         # Under an emulator the guest's loader preloads it, not the host's.
-        preload=(LD_PRELOAD=$faults_preload)
-        [ ${#emulator[@]} = 0 ] || preload=(QEMU_SET_ENV=LD_PRELOAD=$faults_preload)
+        preload=("LD_PRELOAD=$faults_preload")
+        [ ${#emulator[@]} = 0 ] || preload=("QEMU_SET_ENV=LD_PRELOAD=$faults_preload")
         MIPC_STORE_DIR=$store MODEFLAG_FAULT=$fault MODEFLAG_FAULT_NOTE=$work/note \
             ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
             env "${preload[@]}" "${emulator[@]}" "$caller" 1 </dev/null >"$work/out" 2>"$work/err"
@@ -63,7 +63,7 @@ write() { # name | fault | store | made at | result | item afterwards ("old": th
     esac
     actual_bytes=none
     [ -e "$store/$item" ] && actual_bytes=$(od -An -c "$store/$item" 2>&1 | tr -d ' \n')
-    left=$([ -d "$store" ] && LC_ALL=C ls -A "$store" | grep -Ev "^$item\$")
+    left=$([ -d "$store" ] && find "$store" -mindepth 1 -maxdepth 1 ! -name "$item" -printf '%f\n' | LC_ALL=C sort)
     [ "$actual" = "$result" ] && [ "$actual_bytes" = "$expected_bytes" ] && [ -z "$left" ] ||
         fail "$name: $fault: result '$actual', item '$actual_bytes', left '$left'; expected result $result, item $expected_bytes, nothing left"
     [ -s "$work/err" ] && fail "$name: the caller printed on stderr: $(cat "$work/err")"

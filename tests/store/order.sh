@@ -62,7 +62,7 @@ write() { # name | MIPC_STORE_DIR, set in the folder /NAME | the store's folder 
     steps=$(sed -n 's/^order: //p' "$work/order.$name")
     if [ "$steps" != "$expected" ]; then
         quote <"$work/order.$name"
-        diff -u --label expected --label actual <(sed 's/, /\n/g' <<<"$expected") <(sed 's/, /\n/g' <<<"$steps")
+        diff -u --label expected --label actual <(echo "${expected//, /$'\n'}") <(echo "${steps//, /$'\n'}")
         fail "$name: MIPC_STORE_DIR=$setting: a write's system calls are not in this order: $expected"
     fi
     while IFS= read -r line; do

@@ -14,7 +14,7 @@ in_own_root
 # Rows that need an unprivileged caller run as root with the capabilities
 # that override file modes dropped.
 unprivileged=()
-[ "$(id -u)" = 0 ] && unprivileged=(setpriv --bounding-set=-dac_override,-dac_read_search,-fowner --)
+[ "$(id -u)" = 0 ] && unprivileged=(setpriv '--bounding-set=-dac_override,-dac_read_search,-fowner' --)
 
 write() { # name | state | result | item afterwards ("-": none; "old": the 0 it held)
     local name=$1 state=$2 result=$3 value=$4 as=() store=$work/$1/store status actual actual_value left
@@ -46,7 +46,7 @@ write() { # name | state | result | item afterwards ("-": none; "old": the 0 it 
     old) actual_value=$(cat "$store/$item" 2>&1) && [ "$actual_value" = 0 ] && actual_value=old ;;
     *) actual_value=$(cat "$store/$item" 2>&1) ;;
     esac
-    left=$([ -d "$store" ] && LC_ALL=C ls -A "$store" | grep -Ev "^$item\$")
+    left=$([ -d "$store" ] && find "$store" -mindepth 1 -maxdepth 1 ! -name "$item" -printf '%f\n' | LC_ALL=C sort)
     [ "$actual" = "$result" ] && [ "$actual_value" = "$value" ] && [ -z "$left" ] ||
         fail "$name: $state: result '$actual', item '${actual_value:-none}', left '$left'; expected result $result, item ${value:-none}, nothing left"
     [ "$name" = missing-parent ] && [ -e "$work/$name/missing" ] && fail "$name: the missing parent was created"

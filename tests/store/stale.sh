@@ -13,15 +13,15 @@ set -u
 if [ "$(id -u)" = 0 ]; then pid_namespace=(unshare -pf); else pid_namespace=(unshare -rpf); fi
 
 write() { # name | where the first writer is killed (strace -e inject=) | the PID of both writers | random pool
-    local name=$1 killed_at=$2 pid=$3 pool=$4 stale used writer
+    local name=$1 killed_at=$2 pid=$3 pool=$4 stale used writer held
     export MIPC_STORE_DIR=$work/$name
     mkdir "$MIPC_STORE_DIR"
     writer=(env)
     if [ "$pool" != ready ]; then
         # Under an emulator the guest's loader preloads it, not the host's.
-        writer=(env MODEFLAG_FAULT=no-random MODEFLAG_FAULT_NOTE="$work/note.$name" LD_PRELOAD=$faults_preload)
+        writer=(env MODEFLAG_FAULT=no-random MODEFLAG_FAULT_NOTE="$work/note.$name" "LD_PRELOAD=$faults_preload")
         [ ${#emulator[@]} = 0 ] || writer=(env MODEFLAG_FAULT=no-random MODEFLAG_FAULT_NOTE="$work/note.$name"
-            QEMU_SET_ENV=LD_PRELOAD=$faults_preload)
+            "QEMU_SET_ENV=LD_PRELOAD=$faults_preload")
     fi
     writer+=(ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 ${emulator[@]+"${emulator[@]}"} "$tool" s)
     strace -f -qq -o /dev/null -e trace="${killed_at%%:*}" -e inject="$killed_at" \
@@ -40,8 +40,8 @@ write() { # name | where the first writer is killed (strace -e inject=) | the PI
     [ "$pool" = ready ] || [ -e "$work/note.$name" ] || fail "$name: getrandom() was not made to fail"
     [ "$(cat "$MIPC_STORE_DIR/$item" 2>&1)" = 1 ] ||
         fail "$name: a write as PID $pid beside the stale file of another PID $pid was lost"
-    [ "$(LC_ALL=C ls -A "$MIPC_STORE_DIR" | tr '\n' ' ')" = "$stale $item " ] ||
-        fail "$name: the store holds '$(LC_ALL=C ls -A "$MIPC_STORE_DIR" | tr '\n' ' ')', expected the stale file and the item"
+    held=$(find "$MIPC_STORE_DIR" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort | tr '\n' ' ')
+    [ "$held" = "$stale $item " ] || fail "$name: the store holds '$held', expected the stale file and the item"
     passed "$name: the next writer as PID $pid wrote beside the stale file"
 }
 table write 4 <<'ROWS'
