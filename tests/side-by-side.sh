@@ -1,5 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The modeflag authors
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # The parts of a suite run side by side, and the suite's verdict from
 # theirs: the SDK shapes (tests/sdk/run.sh) and the environments
 # (tests/env/run.sh). Sourced:

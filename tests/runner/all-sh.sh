@@ -265,7 +265,8 @@ while next_row name presets behaviour can_boot environment left_out status summa
         echo "suites run: $([ ! -e "$root/build/suites/junit.xml" ] || sed -n 's/^[[:space:]]*<testcase name="\([^"]*\)".*/\1/p' \
             "$root/build/suites/junit.xml" | grep -Ev '^(root|system)\.' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
         [ -e "$work/record" ] && cat "$work/record"
-    } >>"$work/out"
+    } >"$work/read"
+    cat "$work/read" >>"$work/out"
     # Its lines as shown, without the indent of quoted output.
     sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$work/out" >"$work/shown"
     problems=()

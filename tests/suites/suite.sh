@@ -52,7 +52,7 @@ tests() {
     ctest --preset "$1" -j "$cores"
     status=$?
     [ ! -e "$build/junit.xml" ] || cp "$build/junit.xml" "$junit/$2.xml"
-    return $status
+    return "$status"
 }
 
 preset() {
@@ -87,7 +87,7 @@ shape() {
     for recipe in "build/sdk/$name"/junit-recipe-*.xml; do
         [ ! -e "$recipe" ] || cp "$recipe" "$junit/$name ${recipe##*/}"
     done
-    return $status
+    return "$status"
 }
 environment() {
     MODEFLAG_ENVIRONMENTS=$name MODEFLAG_ENV_CORES=$cores bash tests/env/run.sh
@@ -95,7 +95,7 @@ environment() {
     for file in "build/env/$name"/junit/*.xml; do
         [ ! -e "$file" ] || cp "$file" "$junit/$name ${file##*/}"
     done
-    return $status
+    return "$status"
 }
 boot() {
     cmake --preset "$name" ${root_cache[@]+"${root_cache[@]}"} &&
