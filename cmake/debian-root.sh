@@ -248,10 +248,20 @@ export debian_root_script root_packages="${packages[*]}" root_resolve="${resolve
 echo "fetching the $suite $arch root from $mirror (${suites[*]}): ${packages[*]}" >&2
 # Unpacked only (extract): no package's scripts run, so neither root nor a
 # chroot is needed; the setup hook is this script's own (above).
-LC_ALL=C mmdebstrap --mode=chrootless --variant=extract --format=directory --architectures="$index_arch" \
+# mmdebstrap hands apt a hook of /bin/sh's, "cat >&FD", on the lowest free
+# file descriptor: dash reads one digit, so the caller's descriptors above
+# 2 (a test driver's, a job server's) are closed first.
+close_inherited() {
+    local fd
+    for fd in /proc/self/fd/*; do
+        fd=${fd##*/}
+        [ "$fd" -le 2 ] || eval "exec $fd>&-"
+    done 2>/dev/null
+}
+( close_inherited && exec env LC_ALL=C mmdebstrap --mode=chrootless --variant=extract --format=directory --architectures="$index_arch" \
     --include="${packages[*]}" --skip=check/signed-by,cleanup/apt/cache "${options[@]}" \
     --setup-hook='exec bash "$debian_root_script" --setup-hook "$1"' \
-    "$suite" "$root" "${sources[@]}" >"$work/mmdebstrap.log" 2>&1 || {
+    "$suite" "$root" "${sources[@]}" ) >"$work/mmdebstrap.log" 2>&1 || {
     sed 's/^/  /' "$work/mmdebstrap.log" >&2
     grep -Eq 'is not signed|NO_PUBKEY|EXPKEYSIG|BADSIG|REVKEYSIG' "$work/mmdebstrap.log" &&
         die "refused $mirror: its package lists are not signed by a key of $keyring"

@@ -19,7 +19,10 @@ set -u
 source_dir=$1 version=$2 cmake=${3:-} cpack=${4:-}
 unset SOURCE_DATE_EPOCH
 name=modeflag-$version
-export LC_ALL=C
+# The C locale's order and words for every listing read here, in the one
+# spelling of it that carries a path outside ASCII too: cpack cannot
+# archive the package's files under plain C there.
+export LC_ALL=C.UTF-8
 
 # dist NAME UMASK TREE: TREE's tarball as $work/NAME.tar.gz.
 dist() {
