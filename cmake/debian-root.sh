@@ -252,11 +252,11 @@ echo "fetching the $suite $arch root from $mirror (${suites[*]}): ${packages[*]}
 # file descriptor: dash reads one digit, so the caller's descriptors above
 # 2 (a test driver's, a job server's) are closed first.
 close_inherited() {
-    local fd
-    for fd in /proc/self/fd/*; do
-        fd=${fd##*/}
-        [ "$fd" -le 2 ] || eval "exec $fd>&-"
-    done 2>/dev/null
+    local fd fds=(/proc/"$BASHPID"/fd/*)
+    for fd in "${fds[@]##*/}"; do
+        # (The listing's own descriptor is gone by now.)
+        [ "$fd" -le 2 ] || [ ! -e "/proc/$BASHPID/fd/$fd" ] || eval "exec $fd>&-"
+    done
 }
 ( close_inherited && exec env LC_ALL=C mmdebstrap --mode=chrootless --variant=extract --format=directory --architectures="$index_arch" \
     --include="${packages[*]}" --skip=check/signed-by,cleanup/apt/cache "${options[@]}" \
