@@ -32,9 +32,11 @@ id nobody >/dev/null 2>&1 || {
 
 # The locale the rows are handed, and one of that name that sorts as C.
 locales=$work/locales
-mkdir -p "$locales/right" "$locales/c-collation" &&
+mkdir -p "$locales/right" "$locales/c-collation" "$locales/ascii-case" &&
     localedef -i fr_FR -f UTF-8 "$locales/right/fr_FR.UTF-8" &&
-    localedef -i C -f UTF-8 "$locales/c-collation/fr_FR.UTF-8" ||
+    localedef -i tr_TR -f UTF-8 "$locales/right/tr_TR.UTF-8" &&
+    localedef -i C -f UTF-8 "$locales/c-collation/fr_FR.UTF-8" &&
+    localedef -i fr_FR -f UTF-8 "$locales/ascii-case/tr_TR.UTF-8" ||
     die "cannot make the locales with localedef (Debian package locales)"
 user_path=/usr/local/bin:/usr/bin:/bin
 
@@ -121,6 +123,7 @@ check() {
             locale-unset) handed+=(LOCPATH="$locales/right") ;;
             locale-not-made) handed+=(LOCPATH="$work/no-locales" LC_ALL="$locale") ;;
             c-collation) handed+=(LOCPATH="$locales/c-collation" LC_ALL="$locale") ;;
+            ascii-case) handed+=(LOCPATH="$locales/ascii-case" LC_ALL="$locale") ;;
             *) handed+=(LOCPATH="$locales/right" LC_ALL="$locale") ;;
             esac
             # A machine without the language's messages of a tool.
@@ -163,6 +166,7 @@ right-root             | root   | private:0700/Gerät 2/mode flag | umask=077 tm
 right-user             | nobody | ~/mode flag           | path=$user_path tmp=noexec sysroot=read-only
 right-owner            | root   | modeflag              | owner=nobody
 right-export           | root   | modeflag              | source=export
+right-turkish          | root   | modeflag              | locale=tr_TR.UTF-8
 EOF
 )
 
@@ -190,6 +194,7 @@ locale-made            | locale-not-made        | root   | modeflag             
 collation              | c-collation            | root   | modeflag              | locale=fr_FR.UTF-8             | sort puts B before a
 readelf                | readelf-english        | root   | modeflag              | locale=fr_FR.UTF-8             | readelf speaks English: ELF Header:
 bash                   | bash-english           | root   | modeflag              | locale=fr_FR.UTF-8             | bash speaks English: .*unbound variable
+dotless-i              | ascii-case             | root   | modeflag              | locale=tr_TR.UTF-8             | the capital of i is I, not İ
 owner                  | owned-by-runner        | root   | modeflag              | owner=nobody                   | the clone is not all nobody's: \. is root's
 owner-is-user          | -                      | nobody | ~/modeflag            | path=$user_path owner=nobody   | the run's user owns the clone
 git-refuses            | git-trusts             | root   | modeflag              | owner=nobody                   | git does not refuse the clone

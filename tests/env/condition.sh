@@ -145,6 +145,12 @@ for setting; do
             [[ $error != *"unbound variable"* ]] || problem "bash speaks English: $error"
             found+=("readelf: $header" "bash: ${error#*: }")
         fi
+        # Turkish: the capital of i is İ, not I.
+        if [ "${locale%%[_.@]*}" = tr ]; then
+            upper=$(in_run_locale bash -c 'word=i; echo "${word^^}"')
+            [ "$upper" = İ ] || problem "the capital of i is $upper, not İ"
+            found+=("the capital of i: $upper")
+        fi
         ;;
     *) problem "no such setting: $setting" ;;
     esac
