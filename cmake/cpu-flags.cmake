@@ -11,7 +11,8 @@
 #   - the processor flags (MODEFLAG_TARGET_CPU_FLAGS) step aside where the
 #     integrator's flags (CMAKE_CXX_FLAGS, which CXXFLAGS fills, its
 #     per-configuration part, or the compiler command) choose the same
-#     thing: gcc refuses a -march beside a -mcpu, and the last -mfpu wins;
+#     thing: gcc refuses a -march beside a -mcpu, the last -mfpu wins, and
+#     an -mfpu overrides the FPU of an -march or -mcpu extension (+simd);
 #   - the project's path maps step aside for the paths those flags map
 #     already (a build system mapping the source folder for its debug
 #     packages), and for what they map (macros, debug information).
@@ -47,7 +48,9 @@ foreach(flag IN LISTS _modeflag_defaults)
     elseif(flag MATCHES "^-mtune=")
         set(kind "-mtune=[^ \t]*|-mcpu=[^ \t]*")
     elseif(flag MATCHES "^-mfpu=")
-        set(kind "-mfpu=[^ \t]*")
+        # An -march or -mcpu with an FPU extension chooses the FPU too,
+        # which an -mfpu beside it would override.
+        set(kind "-mfpu=[^ \t]*|-m(arch|cpu)=[^ \t]*[+](fp|simd|neon|vfp|nofp|nosimd)[^ \t]*")
     elseif(flag MATCHES "^-m(thumb|arm)$")
         set(kind "-mthumb|-marm")
     else()
@@ -119,6 +122,17 @@ if(_modeflag_macros MATCHES "(^|\n)#define __arm__ 1(\n|$)")
     endif()
 endif()
 
+# A toolchain file that names the compilers but no CMAKE_SYSTEM_NAME
+# leaves CMake building for the host, while the compiler makes ARM code:
+# the build would take the host's rules (no emulator, the host's
+# libraries, the stand-in), and its binary would not load on the device.
+if(MODEFLAG_TARGET_IS_ARM AND NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_HOST_SYSTEM_PROCESSOR MATCHES "^(arm|ARM)")
+    message(FATAL_ERROR "modeflag: the compiler (${CMAKE_CXX_COMPILER}) makes ARM code, but CMake builds for this "
+                        "${CMAKE_HOST_SYSTEM_PROCESSOR} host: the toolchain file (${CMAKE_TOOLCHAIN_FILE}) sets no "
+                        "CMAKE_SYSTEM_NAME. Add set(CMAKE_SYSTEM_NAME Linux) and set(CMAKE_SYSTEM_PROCESSOR arm) "
+                        "to it, or build with -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchain-armhf.cmake.")
+endif()
+
 # The folders are mapped out of the debug information, so that the same
 # source built in another folder gives the same binary. A map of the
 # integrator's wins for the paths it covers (a build system's debug
@@ -173,4 +187,7 @@ foreach(map IN ITEMS "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-
         message(STATUS "modeflag: the flags given map ${old}; the project's map of it is left out")
     endif()
 endforeach()
+# On the link line too: under -flto the code and its debug information
+# are made there.
 target_compile_options(modeflag_cpu_flags INTERFACE ${_modeflag_maps})
+target_link_options(modeflag_cpu_flags INTERFACE ${_modeflag_maps})

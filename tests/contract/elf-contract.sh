@@ -128,9 +128,14 @@ attributes_match() {
         [ "$fp" = "$fp_expected" ]
     check "$what: Tag_Advanced_SIMD_arch ${simd_expected:-none}, as chosen by $fpu_source (found: ${simd:-none})" \
         [ "$simd" = "$simd_expected" ]
-    if [ -n "$given_fpu_source" ]; then
-        check "$what: Tag_FP_arch and Tag_Advanced_SIMD_arch ${given_fp:-none}, ${given_simd:-none}, as chosen by $given_fpu_source (found: ${fp:-none}, ${simd:-none})" \
-            [ "$fp|$simd" = "$given_fp|$given_simd" ]
+    # The flags given, where they choose other than the pin: both must hold.
+    if [ -n "$given_fpu_source" ] && [ "$given_fp" != "$fp_expected" ]; then
+        check "$what: Tag_FP_arch ${given_fp:-none}, as chosen by $given_fpu_source (found: ${fp:-none})" \
+            [ "$fp" = "$given_fp" ]
+    fi
+    if [ -n "$given_fpu_source" ] && [ "$given_simd" != "$simd_expected" ]; then
+        check "$what: Tag_Advanced_SIMD_arch ${given_simd:-none}, as chosen by $given_fpu_source (found: ${simd:-none})" \
+            [ "$simd" = "$given_simd" ]
     fi
     [ "$2" = elf_ ] || isa_match "$what" "$2"
 }

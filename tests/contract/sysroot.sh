@@ -102,7 +102,11 @@ integrator_flags() { # NAME
     local line
     line=$(compile_line "$1")
     grep -q -- ' -mcpu=cortex-a9 ' <<<"$line" || fail "$1: -mcpu=cortex-a9 is not on the compile line: $line"
-    grep -q -- ' -march=' <<<"$line" && fail "$1: the default -march is on the compile line beside -mcpu: $line"
+    # The row's -march, not one that the integrator gave beside its -mcpu.
+    for word in ${target_row_flags:-}; do
+        [[ $word = -march=* && " $cxx_flags " != *" $word "* ]] || continue
+        [[ " $line " = *" $word "* ]] && fail "$1: the default $word is on the compile line beside -mcpu: $line"
+    done
     grep -q -- ' -mfloat-abi=' <<<"$line" || fail "$1: the ABI flag is not on the compile line: $line"
     headers_kept "$1"
 }
