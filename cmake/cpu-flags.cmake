@@ -69,12 +69,30 @@ endforeach()
 # The ABI flag holds, but for -mfloat-abi=softfp in place of soft: the
 # soft-float calling convention with the FPU's instructions, which an armel
 # integrator asks for with its -mfpu.
+# A compiler whose own flags choose softfp (an SDK's wrapper puts them
+# before every command, where they are not to be read) says so by its
+# macros: the FPU's (__ARM_FP) without the soft-float ones or hard-float's
+# calling convention.
 separate_arguments(_modeflag_abi_defaults UNIX_COMMAND "${MODEFLAG_TARGET_ABI_FLAGS}")
+modeflag_given("-mfloat-abi=softfp" _modeflag_softfp)
+set(_modeflag_softfp_source "the flags given choose -mfloat-abi=softfp")
+if(NOT _modeflag_softfp AND "-mfloat-abi=soft" IN_LIST _modeflag_abi_defaults)
+    separate_arguments(_modeflag_own_words UNIX_COMMAND "${CMAKE_CXX_COMPILER_ARG1} ${CMAKE_CXX_FLAGS}")
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_CXX_COMPILER_TARGET)
+        list(APPEND _modeflag_own_words --target=${CMAKE_CXX_COMPILER_TARGET})
+    endif()
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${_modeflag_own_words} -dM -E -x c++ /dev/null
+                    RESULT_VARIABLE _modeflag_status OUTPUT_VARIABLE _modeflag_own_macros ERROR_QUIET)
+    if(_modeflag_status EQUAL 0 AND _modeflag_own_macros MATCHES "(^|\n)#define __ARM_FP "
+       AND NOT _modeflag_own_macros MATCHES "(^|\n)#define __(SOFTFP__|ARM_PCS_VFP) ")
+        set(_modeflag_softfp TRUE)
+        set(_modeflag_softfp_source "the compiler's own flags choose softfp")
+    endif()
+endif()
 set(_modeflag_abi_flags)
 foreach(flag IN LISTS _modeflag_abi_defaults)
-    modeflag_given("-mfloat-abi=softfp" _modeflag_softfp)
     if(flag STREQUAL "-mfloat-abi=soft" AND _modeflag_softfp)
-        message(STATUS "modeflag: ${flag} left out: the flags given choose -mfloat-abi=softfp, the same calling convention")
+        message(STATUS "modeflag: ${flag} left out: ${_modeflag_softfp_source}, the same calling convention")
     else()
         list(APPEND _modeflag_abi_flags "${flag}")
     endif()

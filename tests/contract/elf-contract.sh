@@ -163,6 +163,13 @@ if [ -z "$float_abi_expected" ]; then
     float_abi_expected=${target_default_float_abi:-} float_abi_source="the compiler's default (no -mfloat-abi given)"
 fi
 given_fpu=$(given_value fpu) given_fpu_source=
+# A compiler whose own flags choose softfp (a wrapper's) uses its FPU
+# where the row's flags say soft: the flags that no reader sees.
+if [ "$(given_value fpu_from)" = "the target row's -mfloat-abi=soft" ] &&
+    [ "${target_default_float_abi:-}" = soft ] && [ -n "${target_default_fp_arch:-}" ]; then
+    given_fpu= given_fpu_source="the compiler's own flags (softfp with its FPU)"
+    given_fp=$target_default_fp_arch given_simd=${target_default_simd_arch:-}
+fi
 if [ -n "$given_fpu" ]; then
     given_fpu_source=$(given_value fpu_from)
     if expected=$(fpu_attributes "$given_fpu"); then
