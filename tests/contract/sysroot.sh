@@ -114,7 +114,11 @@ integrator_flags() { # NAME
         [[ $word = -march=* && " $cxx_flags " != *" $word "* ]] || continue
         [[ " $line " = *" $word "* ]] && fail "$1: the default $word is on the compile line beside -mcpu: $line"
     done
-    grep -q -- ' -mfloat-abi=' <<<"$line" || fail "$1: the ABI flag is not on the compile line: $line"
+    # The ABI flag, but where the compiler's own flags choose softfp (a
+    # wrapper's), for which the row's soft gives way.
+    if [ "${target_default_float_abi:-}" != soft ] || [ -z "${target_default_fp_arch:-}" ]; then
+        grep -q -- ' -mfloat-abi=' <<<"$line" || fail "$1: the ABI flag is not on the compile line: $line"
+    fi
     headers_kept "$1"
 }
 
