@@ -57,7 +57,7 @@ package() {
         if [ -n "$settings" ]; then
             settings_for "$tree" "$work/$name/build" >"$work/$name.settings.cmake"
             for i in "${!given[@]}"; do
-                [ "${given[$i]}" != "$settings" ] || given[$i]=$work/$name.settings.cmake
+                [ "${given[$i]}" != "$settings" ] || given[i]=$work/$name.settings.cmake
             done
         fi
         "$cmake" -S "$tree" -B "$work/$name/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
