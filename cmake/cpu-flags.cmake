@@ -11,7 +11,8 @@
 #   - the processor flags (MODEFLAG_TARGET_CPU_FLAGS) step aside where the
 #     integrator's flags (CMAKE_CXX_FLAGS, which CXXFLAGS fills, its
 #     per-configuration part, or the compiler command) choose the same
-#     thing: gcc refuses a -march beside a -mcpu, and the last -mfpu wins;
+#     thing: gcc refuses a -march beside a -mcpu, the last -mfpu wins, and
+#     an -mfpu overrides the FPU of an -march or -mcpu extension (+simd);
 #   - the project's path maps step aside for the paths those flags map
 #     already (a build system mapping the source folder for its debug
 #     packages), and for what they map (macros, debug information).
@@ -47,7 +48,9 @@ foreach(flag IN LISTS _modeflag_defaults)
     elseif(flag MATCHES "^-mtune=")
         set(kind "-mtune=[^ \t]*|-mcpu=[^ \t]*")
     elseif(flag MATCHES "^-mfpu=")
-        set(kind "-mfpu=[^ \t]*")
+        # An -march or -mcpu with an FPU extension chooses the FPU too,
+        # which an -mfpu beside it would override.
+        set(kind "-mfpu=[^ \t]*|-m(arch|cpu)=[^ \t]*[+](fp|simd|neon|vfp|nofp|nosimd)[^ \t]*")
     elseif(flag MATCHES "^-m(thumb|arm)$")
         set(kind "-mthumb|-marm")
     else()
@@ -66,12 +69,30 @@ endforeach()
 # The ABI flag holds, but for -mfloat-abi=softfp in place of soft: the
 # soft-float calling convention with the FPU's instructions, which an armel
 # integrator asks for with its -mfpu.
+# A compiler whose own flags choose softfp (an SDK's wrapper puts them
+# before every command, where they are not to be read) says so by its
+# macros: the FPU's (__ARM_FP) without the soft-float ones or hard-float's
+# calling convention.
 separate_arguments(_modeflag_abi_defaults UNIX_COMMAND "${MODEFLAG_TARGET_ABI_FLAGS}")
+modeflag_given("-mfloat-abi=softfp" _modeflag_softfp)
+set(_modeflag_softfp_source "the flags given choose -mfloat-abi=softfp")
+if(NOT _modeflag_softfp AND "-mfloat-abi=soft" IN_LIST _modeflag_abi_defaults)
+    separate_arguments(_modeflag_own_words UNIX_COMMAND "${CMAKE_CXX_COMPILER_ARG1} ${CMAKE_CXX_FLAGS}")
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_CXX_COMPILER_TARGET)
+        list(APPEND _modeflag_own_words --target=${CMAKE_CXX_COMPILER_TARGET})
+    endif()
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${_modeflag_own_words} -dM -E -x c++ /dev/null
+                    RESULT_VARIABLE _modeflag_status OUTPUT_VARIABLE _modeflag_own_macros ERROR_QUIET)
+    if(_modeflag_status EQUAL 0 AND _modeflag_own_macros MATCHES "(^|\n)#define __ARM_FP "
+       AND NOT _modeflag_own_macros MATCHES "(^|\n)#define __(SOFTFP__|ARM_PCS_VFP) ")
+        set(_modeflag_softfp TRUE)
+        set(_modeflag_softfp_source "the compiler's own flags choose softfp")
+    endif()
+endif()
 set(_modeflag_abi_flags)
 foreach(flag IN LISTS _modeflag_abi_defaults)
-    modeflag_given("-mfloat-abi=softfp" _modeflag_softfp)
     if(flag STREQUAL "-mfloat-abi=soft" AND _modeflag_softfp)
-        message(STATUS "modeflag: ${flag} left out: the flags given choose -mfloat-abi=softfp, the same calling convention")
+        message(STATUS "modeflag: ${flag} left out: ${_modeflag_softfp_source}, the same calling convention")
     else()
         list(APPEND _modeflag_abi_flags "${flag}")
     endif()
@@ -117,6 +138,17 @@ if(_modeflag_macros MATCHES "(^|\n)#define __arm__ 1(\n|$)")
     if(_modeflag_macros MATCHES "(^|\n)#define __ARM_PCS_VFP 1(\n|$)")
         set(MODEFLAG_TARGET_IS_HARD_FLOAT TRUE)
     endif()
+endif()
+
+# A toolchain file that names the compilers but no CMAKE_SYSTEM_NAME
+# leaves CMake building for the host, while the compiler makes ARM code:
+# the build would take the host's rules (no emulator, the host's
+# libraries, the stand-in), and its binary would not load on the device.
+if(MODEFLAG_TARGET_IS_ARM AND NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_HOST_SYSTEM_PROCESSOR MATCHES "^(arm|ARM)")
+    message(FATAL_ERROR "modeflag: the compiler (${CMAKE_CXX_COMPILER}) makes ARM code, but CMake builds for this "
+                        "${CMAKE_HOST_SYSTEM_PROCESSOR} host: the toolchain file (${CMAKE_TOOLCHAIN_FILE}) sets no "
+                        "CMAKE_SYSTEM_NAME. Add set(CMAKE_SYSTEM_NAME Linux) and set(CMAKE_SYSTEM_PROCESSOR arm) "
+                        "to it, or build with -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchain-armhf.cmake.")
 endif()
 
 # The folders are mapped out of the debug information, so that the same
@@ -173,4 +205,7 @@ foreach(map IN ITEMS "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-
         message(STATUS "modeflag: the flags given map ${old}; the project's map of it is left out")
     endif()
 endforeach()
+# On the link line too: under -flto the code and its debug information
+# are made there.
 target_compile_options(modeflag_cpu_flags INTERFACE ${_modeflag_maps})
+target_link_options(modeflag_cpu_flags INTERFACE ${_modeflag_maps})

@@ -19,11 +19,13 @@
 #                                 (the default version), name@version or name
 #   hash                          its dynamic symbol hash tables: DT_HASH, DT_GNU_HASH
 #   cpu_arch cpu_name fp_arch simd_arch   the ARM build attributes
-#   isa                           thumb or arm: the instruction set of main, if in .symtab
+#   isa                           thumb or arm: the instruction set of main, if in .symtab (ARM)
 #   float_abi                     hard or soft, on ARM: e_flags' EF_ARM_ABI_FLOAT_HARD, or
 #                                 Tag_ABI_VFP_args (clang's objects carry it alone)
 #   comment                       yes if it has a .comment section
 #   symtab                        yes if it has a symbol table (.symtab): not stripped
+#   lto                           yes if it holds the compiler's whole-program form
+#                                 (.gnu.lto_ sections, or LLVM's .llvm.lto): an -flto object
 #   linker                        lld if .comment says LLD made it
 #
 # It is the one reader of ELF files: the build (the platform library's
@@ -49,7 +51,7 @@ if [[ $'\n'$output != *$'\nELF Header:'* ]]; then
     exit 1
 fi
 facts=$(LC_ALL=C awk '
-BEGIN { bind_now = relro = textrel = versions_required = comment = symtab = "no" }
+BEGIN { bind_now = relro = textrel = versions_required = comment = symtab = lto = "no" }
 function bracketed(line) { # what the last [...] ending the line holds
     sub(/.*\[/, "", line)
     sub(/\]$/, "", line)
@@ -149,6 +151,7 @@ part == "attributes" {
 part == "sections" {
     if ($0 ~ / \.comment( |$)/) comment = "yes"
     if ($0 ~ / \.symtab( |$)/) symtab = "yes"
+    if ($0 ~ / \.gnu\.lto_| \.llvm\.lto( |$)/) lto = "yes"
 }
 part == "comment" && $0 ~ /Linker: (.* )?LLD / { linker = "lld" }
 END {
@@ -183,10 +186,11 @@ END {
     print "cpu_name=" attr["CPU_name"]
     print "fp_arch=" attr["FP_arch"]
     print "simd_arch=" attr["Advanced_SIMD_arch"]
-    print "isa=" (main == "" ? "" : odd(main) ? "thumb" : "arm")
+    print "isa=" (main == "" || field["Machine"] != "ARM" ? "" : odd(main) ? "thumb" : "arm")
     print "float_abi=" float_abi
     print "comment=" comment
     print "symtab=" symtab
+    print "lto=" lto
     print "linker=" linker
 }' <<<"$output")
 if [ -z "$key" ]; then

@@ -68,6 +68,28 @@ if(NOT _modeflag_mipc_roots AND CMAKE_CROSSCOMPILING)
     endif()
 endif()
 
+# The platform's own header, where the target's root has one: the tool
+# calls the function as src/mipc.h declares it, so the two must agree, or
+# the call passes its value in other registers than the library reads.
+foreach(_modeflag_root IN LISTS _modeflag_mipc_roots _modeflag_compiler_root)
+    foreach(_modeflag_header IN ITEMS "${_modeflag_root}/usr/include/mipc.h" "${_modeflag_root}/usr/local/include/mipc.h")
+        if(NOT EXISTS "${_modeflag_header}")
+            continue()
+        endif()
+        set(_modeflag_both "${PROJECT_BINARY_DIR}/CMakeFiles/modeflag-mipc-header.cpp")
+        file(WRITE "${_modeflag_both}" "#include \"${_modeflag_header}\"\n#include \"${PROJECT_SOURCE_DIR}/src/mipc.h\"\n")
+        execute_process(COMMAND ${MODEFLAG_TARGET_COMPILER} -fsyntax-only -x c++ "${_modeflag_both}"
+                        RESULT_VARIABLE _modeflag_result OUTPUT_QUIET ERROR_VARIABLE _modeflag_error)
+        if(NOT _modeflag_result EQUAL 0)
+            message(FATAL_ERROR "modeflag: the target's root has the platform's own header, ${_modeflag_header}, "
+                                "which declares LIB_Set_IPC_int otherwise than src/mipc.h does, as the tool calls it. "
+                                "Make src/mipc.h declare it as the platform does (or give the build a root whose "
+                                "header and library are the platform's of the devices):\n${_modeflag_error}")
+        endif()
+        message(STATUS "modeflag: the platform's header ${_modeflag_header} declares LIB_Set_IPC_int as src/mipc.h does")
+    endforeach()
+endforeach()
+
 include(${CMAKE_CURRENT_LIST_DIR}/in-root.cmake)
 # The folders each root's loader searches (cmake/in-root.cmake), as the
 # device names them: _modeflag_mipc_dirs_<N>, for the Nth root.

@@ -115,20 +115,74 @@ fpu_attributes() { # FPU: prints "FP_ARCH|SIMD_ARCH", empty where none
     *) return 1 ;;
     esac
 }
-# attributes_match WHAT PREFIX: the FPU, and for an object the instruction
-# set, of the file read into PREFIX are the target's.
+# attributes_match WHAT PREFIX: the FPU of the file read into PREFIX, and
+# the instruction set of its main, are what the flags given choose. An
+# object in the compiler's whole-program form (-flto) holds no code: its
+# main is checked in the linked binary.
 attributes_match() {
-    local what=$1 fp simd isa
+    local what=$1 fp simd isa lto symtab
     fp=$(eval echo "\${$2fp_arch}") simd=$(eval echo "\${$2simd_arch}")
+    isa=$(eval echo "\${$2isa}") lto=$(eval echo "\${$2lto}") symtab=$(eval echo "\${$2symtab}")
+    if [ "$lto" = yes ]; then
+        echo "$what: whole-program (-flto) form, no code of its own: its attributes and main are the binary's to show"
+        code_in_binary_only=1
+        return 0
+    fi
     check "$what: Tag_FP_arch ${fp_expected:-none}, as chosen by $fpu_source (found: ${fp:-none})" \
         [ "$fp" = "$fp_expected" ]
     check "$what: Tag_Advanced_SIMD_arch ${simd_expected:-none}, as chosen by $fpu_source (found: ${simd:-none})" \
         [ "$simd" = "$simd_expected" ]
-    [ "$2" = object_ ] || return 0
-    isa=$(eval echo "\${$2isa}")
-    check "$what: main in ${target_isa:-?} code, as chosen by the target's flags ($target_flags) (found: ${isa:-none})" \
-        [ "$isa" = "$target_isa" ]
+    # The flags given, where they choose other than the pin: both must hold.
+    if [ -n "$given_fpu_source" ] && [ "$given_fp" != "$fp_expected" ]; then
+        check "$what: Tag_FP_arch ${given_fp:-none}, as chosen by $given_fpu_source (found: ${fp:-none})" \
+            [ "$fp" = "$given_fp" ]
+    fi
+    if [ -n "$given_fpu_source" ] && [ "$given_simd" != "$simd_expected" ]; then
+        check "$what: Tag_Advanced_SIMD_arch ${given_simd:-none}, as chosen by $given_fpu_source (found: ${simd:-none})" \
+            [ "$simd" = "$given_simd" ]
+    fi
+    [ "$2" = elf_ ] || isa_match "$what" "$2"
 }
+# isa_match WHAT PREFIX: main is in the instruction set the flags given
+# choose. A binary stripped of its symbols has no main to read, and no
+# check; an object always has one, and one that shows none fails.
+isa_match() {
+    local isa symtab
+    isa=$(eval echo "\${$2isa}") symtab=$(eval echo "\${$2symtab}")
+    [ "$2" = object_ ] || [ "$symtab" = yes ] || return 0
+    check "$1: main in ${isa_expected:-?} code, as chosen by $isa_source (found: ${isa:-none})" \
+        [ -n "$isa_expected" -a "$isa" = "$isa_expected" ]
+}
+
+# What the flags choose, read off them as given (given-flags.sh), where
+# they choose nothing the compiler's own default.
+given=$(bash "$(dirname "$0")/given-flags.sh" "${target_row_flags:-}" "${target_given_flags:-}")
+given_value() { sed -n "s/^$1=//p" <<<"$given"; }
+isa_expected=$(given_value isa) isa_source=$(given_value isa_from)
+if [ -z "$isa_expected" ]; then
+    isa_expected=${target_default_isa:-} isa_source="the compiler's default (no -mthumb or -marm given)"
+fi
+float_abi_expected=$(given_value float_abi) float_abi_source=$(given_value float_abi_from)
+if [ -z "$float_abi_expected" ]; then
+    float_abi_expected=${target_default_float_abi:-} float_abi_source="the compiler's default (no -mfloat-abi given)"
+fi
+given_fpu=$(given_value fpu) given_fpu_source=
+# A compiler whose own flags choose softfp (a wrapper's) uses its FPU
+# where the row's flags say soft: the flags that no reader sees.
+if [ "$(given_value fpu_from)" = "the target row's -mfloat-abi=soft" ] &&
+    [ "${target_default_float_abi:-}" = soft ] && [ -n "${target_default_fp_arch:-}" ]; then
+    given_fpu= given_fpu_source="the compiler's own flags (softfp with its FPU)"
+    given_fp=$target_default_fp_arch given_simd=${target_default_simd_arch:-}
+fi
+if [ -n "$given_fpu" ]; then
+    given_fpu_source=$(given_value fpu_from)
+    if expected=$(fpu_attributes "$given_fpu"); then
+        given_fp=${expected%|*} given_simd=${expected#*|}
+    else
+        check "$given_fpu_source names an FPU the contract knows (pin it with MODEFLAG_CONTRACT_FPU)" false
+        given_fp=? given_simd=?
+    fi
+fi
 
 case $arch in
 armhf | armel)
@@ -141,6 +195,8 @@ armhf | armel)
     check "machine ARM" [ "$elf_machine" = ARM ]
     check "EABI version 5, $float_abi (e_flags $eabi_flags, found ${elf_flags:-none})" \
         [ "$((${elf_flags:-0}))" = "$((eabi_flags))" ]
+    check "float ABI ${float_abi_expected:-?}, as chosen by $float_abi_source (found: ${elf_float_abi:-none})" \
+        [ -n "$float_abi_expected" -a "$elf_float_abi" = "$float_abi_expected" ]
     [ -z "$target_arch_declared" ] ||
         check "the toolchain file's architecture, $target_arch_declared, is the code's (found: $target_arch)" \
             [ "$target_arch" = "$target_arch_declared" ]
@@ -153,9 +209,12 @@ armhf | armel)
             check "MODEFLAG_CONTRACT_FPU is an FPU name, as -mfpu takes (given: $target_contract_fpu)" false
             fp_expected='?' simd_expected='?'
         fi
+    elif [ -n "$given_fpu_source" ]; then
+        fpu_source="$given_fpu_source (MODEFLAG_CONTRACT_FPU overrides)"
+        fp_expected=$given_fp simd_expected=$given_simd given_fpu_source=
     else
-        fpu_source="the target's flags ($target_flags; MODEFLAG_CONTRACT_FPU overrides)"
-        fp_expected=$target_fp_arch simd_expected=$target_simd_arch
+        fpu_source="the compiler's default (no -mfpu given; MODEFLAG_CONTRACT_FPU overrides)"
+        fp_expected=${target_default_fp_arch:-} simd_expected=${target_default_simd_arch:-}
     fi
     if [ "$target_linker" = lld ]; then
         skip_row "the binary's FPU attributes: lld gives a binary those of its first input" \
@@ -163,10 +222,16 @@ armhf | armel)
     else
         attributes_match "FPU" elf_
     fi
+    isa_match "the binary" elf_
+    code_in_binary_only=
     for object in ${objects[@]+"${objects[@]}"}; do
         facts "$object" object_
         attributes_match "$(basename "$object")" object_
     done
+    if [ -n "$code_in_binary_only" ]; then
+        check "the binary shows what its -flto objects do not: its FPU attributes and its main (found: linker ${target_linker:-GNU ld}, symbols: $elf_symtab)" \
+            [ "$target_linker" != lld -a "$elf_symtab" = yes ]
+    fi
     ;;
 esac
 

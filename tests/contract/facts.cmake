@@ -76,6 +76,17 @@ if(NOT _modeflag_compiled EQUAL 0 OR NOT _modeflag_linked EQUAL 0)
                         "what to expect of the binary:\n${_modeflag_probe_errors}")
 endif()
 
+# The compiler's own choices, for what no flag given chooses: a program
+# compiled by the compiler alone, told only the target and the sysroot.
+file(WRITE "${_modeflag_facts_dir}/bare.c" "int main(void) { return 0; }\n")
+execute_process(COMMAND ${_modeflag_probe_compiler} -x c -c bare.c -o bare.o
+                WORKING_DIRECTORY "${_modeflag_facts_dir}" RESULT_VARIABLE _modeflag_bare_compiled
+                ERROR_VARIABLE _modeflag_probe_errors)
+if(NOT _modeflag_bare_compiled EQUAL 0)
+    message(FATAL_ERROR "modeflag: the compiler alone (${_modeflag_probe_compiler}) could not compile a "
+                        "program, so the tests cannot know what it chooses by default:\n${_modeflag_probe_errors}")
+endif()
+
 include(${PROJECT_SOURCE_DIR}/cmake/elf-facts.cmake)
 # modeflag_target_elf_facts(FILE PREFIX): the facts of an ELF file as variables PREFIX<key>.
 macro(modeflag_target_elf_facts file prefix)
@@ -86,6 +97,7 @@ macro(modeflag_target_elf_facts file prefix)
 endmacro()
 modeflag_target_elf_facts("${_modeflag_facts_dir}/probe" _modeflag_probe_)
 modeflag_target_elf_facts("${_modeflag_facts_dir}/probe.o" _modeflag_object_)
+modeflag_target_elf_facts("${_modeflag_facts_dir}/bare.o" _modeflag_bare_)
 
 # The facts the tests' registration reads: the loader, the C library's
 # SONAME, the instruction set (thumb, arm), the FPU and SIMD as the build
@@ -95,6 +107,9 @@ modeflag_target_elf_facts("${_modeflag_facts_dir}/probe.o" _modeflag_object_)
 set(MODEFLAG_TARGET_LIBC "${_modeflag_probe_needed}")
 set(MODEFLAG_FACTS_LOADER "${_modeflag_probe_interpreter}")
 set(MODEFLAG_TARGET_ISA "${_modeflag_object_isa}")
+if(NOT MODEFLAG_TARGET_ISA) # an -flto object holds no code: the linked probe's
+    set(MODEFLAG_TARGET_ISA "${_modeflag_probe_isa}")
+endif()
 set(MODEFLAG_TARGET_FP_ARCH "${_modeflag_object_fp_arch}")
 set(MODEFLAG_TARGET_SIMD "${_modeflag_object_simd_arch}")
 set(MODEFLAG_TARGET_LINKER "${_modeflag_probe_linker}")
@@ -163,6 +178,20 @@ _modeflag_fact(target_simd_arch "${MODEFLAG_TARGET_SIMD}")
 _modeflag_fact(target_cpu_name "${_modeflag_object_cpu_name}")
 _modeflag_fact(target_isa "${MODEFLAG_TARGET_ISA}")
 _modeflag_fact(target_flags "${_modeflag_flags_shown}")
+# What the binary must be, as the flags were given, for the contract to
+# read on its own (tests/contract/given-flags.sh), and what the compiler
+# chooses where they choose nothing: never what the build made of them.
+if(DEFINED MODEFLAG_TARGET_ABI_FLAGS)
+    _modeflag_fact(target_row_flags "$CACHE{MODEFLAG_TARGET_CPU_FLAGS} ${MODEFLAG_TARGET_ABI_FLAGS}")
+else()
+    _modeflag_fact(target_row_flags "")
+endif()
+_modeflag_fact(target_given_flags
+               "${CMAKE_CXX_COMPILER_ARG1} ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${_modeflag_facts_config}}")
+_modeflag_fact(target_default_isa "${_modeflag_bare_isa}")
+_modeflag_fact(target_default_fp_arch "${_modeflag_bare_fp_arch}")
+_modeflag_fact(target_default_simd_arch "${_modeflag_bare_simd_arch}")
+_modeflag_fact(target_default_float_abi "${_modeflag_bare_float_abi}")
 _modeflag_fact(target_contract_fpu "${MODEFLAG_CONTRACT_FPU}")
 # The build removes the compiler's .comment where it found an objcopy
 # (cmake/binutils.cmake).

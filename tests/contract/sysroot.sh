@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: MIT
 # A sysroot given to the project's ARM toolchain file takes effect: the
 # binary is built against that sysroot's C library (its GLIBC floor is the
-# EABI base, 2.4) and every C library header is read from it, with Debian's
+# EABI base, 2.4, or 2.34 for a glibc from 2.34 on) and every C library header is read from it, with Debian's
 # cross compilers, which search /usr/<triple> first unless kept to the
 # sysroot, and with an SDK's compiler that keeps to it on its own (a wrapper
 # here), whose flags are then left as they are. The sysroot is a copy of
@@ -31,6 +31,13 @@ shift 6
 . "$MODEFLAG_TARGET_FACTS"
 
 sysroot="$work/vendor sdk/sysroot"
+# The floor of a program built against it: the EABI base, 2.4, but where
+# its C library is glibc 2.34 or newer, whose start routine every program
+# calls is at GLIBC_2.34.
+expected_floor=2.4
+if [ "$(printf '%s\n' 2.34 "${target_glibc_ceiling:-0}" | LC_ALL=C sort -V | tail -n 1)" = "${target_glibc_ceiling:-0}" ]; then
+    expected_floor=2.34
+fi
 mkdir -p "$(dirname "$sysroot")"
 cp -a "$given_sysroot" "$sysroot"
 object=CMakeFiles/modeflag_tool.dir/src/modeflag.cpp.o
@@ -62,10 +69,10 @@ build() {
     floor=$(elf_facts "$work/build $name/modeflag" glibc_required)
     if [ "$target_libc_versions" != yes ]; then
         ok "$name: built (no GLIBC floor: the target's $target_libc versions no symbols)"
-    elif [ "$floor" = 2.4 ]; then
-        ok "$name: GLIBC floor GLIBC_2.4"
+    elif [ "$floor" = "$expected_floor" ]; then
+        ok "$name: GLIBC floor GLIBC_$expected_floor"
     else
-        fail "$name: GLIBC floor GLIBC_$floor, expected GLIBC_2.4 from $sysroot"
+        fail "$name: GLIBC floor GLIBC_$floor, expected GLIBC_$expected_floor from $sysroot"
     fi
 }
 compile_line() { (cd "$work/build $1" && ninja -t commands "$object"); }
@@ -102,8 +109,16 @@ integrator_flags() { # NAME
     local line
     line=$(compile_line "$1")
     grep -q -- ' -mcpu=cortex-a9 ' <<<"$line" || fail "$1: -mcpu=cortex-a9 is not on the compile line: $line"
-    grep -q -- ' -march=' <<<"$line" && fail "$1: the default -march is on the compile line beside -mcpu: $line"
-    grep -q -- ' -mfloat-abi=' <<<"$line" || fail "$1: the ABI flag is not on the compile line: $line"
+    # The row's -march, not one that the integrator gave beside its -mcpu.
+    for word in ${target_row_flags:-}; do
+        [[ $word = -march=* && " $cxx_flags " != *" $word "* ]] || continue
+        [[ " $line " = *" $word "* ]] && fail "$1: the default $word is on the compile line beside -mcpu: $line"
+    done
+    # The ABI flag, but where the compiler's own flags choose softfp (a
+    # wrapper's), for which the row's soft gives way.
+    if [ "${target_default_float_abi:-}" != soft ] || [ -z "${target_default_fp_arch:-}" ]; then
+        grep -q -- ' -mfloat-abi=' <<<"$line" || fail "$1: the ABI flag is not on the compile line: $line"
+    fi
     headers_kept "$1"
 }
 

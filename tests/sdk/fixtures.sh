@@ -19,6 +19,9 @@
 #                                   vendor     usr/lib/vendor/libmipc.so -> libmipc.so.1 alone, that
 #                                              folder named as for needs
 #                                   unnamed    as needs, but no file names usr/lib/vendor
+#                                   declared   as versioned, with the vendor's own usr/include/mipc.h,
+#                                              which declares the value a long long
+#                                   agreeing   as declared, the header declaring it as the project does
 #   make_links HOW                  the sysroot's links made absolute, as a staging root's often are:
 #                                   usr        those in usr/lib (the development links, the platform library's)
 #                                   all        every one, the loader's too
@@ -34,6 +37,9 @@
 #                                   findroot  CMAKE_FIND_ROOT_PATH alone (the compiler
 #                                             adds --sysroot itself)
 #                                   findroot+sysroot  both
+#                                   compilers CMAKE_FIND_ROOT_PATH alone, and no system
+#                                             name: CMake takes the build for a native one
+#                                   system-name  as compilers, with CMAKE_SYSTEM_NAME but no processor
 # Each sets nothing else; $triple (the Debian compilers' triple) and $sdk
 # are the caller's.
 
@@ -89,6 +95,22 @@ make_platform_library() {
     mapfile -t flags < <(keep_flags "$triple-g++" "$sdk/sysroot")
     case $1 in
     versioned) ;;
+    declared | agreeing)
+        local value_type=int
+        [ "$1" = agreeing ] || value_type="long long"
+        mkdir -p "$sdk/sysroot/usr/include" && sed "s/@VALUE@/$value_type/" >"$sdk/sysroot/usr/include/mipc.h" <<'EOF_HEADER' || return 1
+#ifndef VENDOR_MIPC_H
+#define VENDOR_MIPC_H
+#ifdef __cplusplus
+extern "C" {
+#endif
+int LIB_Set_IPC_int(int group, int unit, int item, int field, @VALUE@ value);
+#ifdef __cplusplus
+}
+#endif
+#endif
+EOF_HEADER
+        ;;
     runtime) dir=$sdk/sysroot/usr/lib/$triple file=libmipc.so.1 ;;
     symbols)
         file=libmipc.so.1.0.0
@@ -143,13 +165,19 @@ make_links() {
 
 make_toolchain_file() {
     {
-        echo "set(CMAKE_SYSTEM_NAME Linux)"
-        echo "set(CMAKE_SYSTEM_PROCESSOR arm)"
+        case $1 in
+        compilers) ;;
+        system-name) echo "set(CMAKE_SYSTEM_NAME Linux)" ;;
+        *)
+            echo "set(CMAKE_SYSTEM_NAME Linux)"
+            echo "set(CMAKE_SYSTEM_PROCESSOR arm)"
+            ;;
+        esac
         case $1 in
         sysroot | findroot+sysroot) echo "set(CMAKE_SYSROOT \"$sdk/sysroot\")" ;;
         esac
         case $1 in
-        findroot | findroot+sysroot) echo "set(CMAKE_FIND_ROOT_PATH \"$sdk/sysroot\")" ;;
+        findroot | findroot+sysroot | compilers | system-name) echo "set(CMAKE_FIND_ROOT_PATH \"$sdk/sysroot\")" ;;
         esac
         echo "set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)"
         echo "set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)"

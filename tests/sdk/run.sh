@@ -200,6 +200,7 @@ run_shape() {
     words=${words//@SYSROOT@/$sdk/sysroot}
     words=${words//@BIN@/$sdk/bin}
     words=${words//@TOOLCHAIN@/$sdk/toolchain.cmake}
+    words=${words//@BUILD@/$build}
     eval "set -- $words"
     while [ $# -gt 0 ] && [[ $1 =~ ^[A-Z_]+= ]]; do
         environment+=("$1")

@@ -20,6 +20,26 @@ shift 5
 arguments=("$@")
 unset SOURCE_DATE_EPOCH
 
+# An initial cache (-C FILE) is this build's settings, from its build
+# folder. The integrator's path maps in it name this build's source and
+# build folders: each copy is built as the integrator builds it, with the
+# maps of its own folders.
+settings= build_dir=
+for i in "${!arguments[@]}"; do
+    if [ "${arguments[$i]}" = -C ] && [ -n "${arguments[$((i + 1))]:-}" ]; then
+        settings=${arguments[$((i + 1))]} build_dir=$(cd "$(dirname "$settings")" && pwd)
+    fi
+done
+settings_for() { # TREE BUILD: the settings with the maps of TREE and BUILD
+    local content map
+    content=$(<"$settings")
+    for map in debug file macro; do
+        content=${content//"-f$map-prefix-map=$build_dir="/"-f$map-prefix-map=$2="}
+        content=${content//"-f$map-prefix-map=$source_dir="/"-f$map-prefix-map=$1="}
+    done
+    printf '%s\n' "$content"
+}
+
 second_umask=077
 cpack_version=$("$cpack" --version | sed -n 's/^cpack version \([0-9.]*\).*/\1/p')
 if [ "$(printf '%s\n' "$cpack_version" 3.19 | LC_ALL=C sort -V | head -1)" != 3.19 ]; then
@@ -33,8 +53,15 @@ package() {
     local name=$1 mask=$2 tree=$work/$1/src
     (
         umask "$mask"
+        local given=("${arguments[@]//@SOURCE@/$tree}") i
+        if [ -n "$settings" ]; then
+            settings_for "$tree" "$work/$name/build" >"$work/$name.settings.cmake"
+            for i in "${!given[@]}"; do
+                [ "${given[$i]}" != "$settings" ] || given[i]=$work/$name.settings.cmake
+            done
+        fi
         "$cmake" -S "$tree" -B "$work/$name/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-            "${arguments[@]//@SOURCE@/$tree}" &&
+            "${given[@]}" &&
             "$cmake" --build "$work/$name/build" &&
             cd "$work/$name/build" && "$cpack" -G DEB -B "$work/$name/package"
     ) >"$work/$name.log" 2>&1 || {
