@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The modeflag authors
 # SPDX-License-Identifier: MIT
 # What the ARM toolchain files share; they set MODEFLAG_TARGET, the name of
-# their row of cmake/targets.tab, first, which gives MODEFLAG_TARGET_TRIPLE,
+# their row of cmake/targets.tab, first (a row with no file of its own uses
+# this one, given -DMODEFLAG_TARGET=NAME), which gives MODEFLAG_TARGET_TRIPLE,
 # MODEFLAG_TARGET_ARCH (the Debian architecture), MODEFLAG_TARGET_PROCESSOR,
 # MODEFLAG_TARGET_LOADER, MODEFLAG_TARGET_CPU_DEFAULT,
 # MODEFLAG_TARGET_ABI_FLAGS, MODEFLAG_TARGET_ROOT_SET (the root

@@ -2,8 +2,10 @@
 # SPDX-FileCopyrightText: 2026 The modeflag authors
 # SPDX-License-Identifier: MIT
 # A sysroot given to the project's ARM toolchain file takes effect: the
-# binary is built against that sysroot's C library (its GLIBC floor is the
-# EABI base, 2.4) and every C library header is read from it, with Debian's
+# binary is built against that sysroot's C library (its GLIBC floor is that
+# of this build's tool, which was built against the sysroot copied, and
+# which the contract holds to that C library) and every C library header
+# is read from it, with Debian's
 # cross compilers, which search /usr/<triple> first unless kept to the
 # sysroot, and with an SDK's compiler that keeps to it on its own (a wrapper
 # here), whose flags are then left as they are. The sysroot is a copy of
@@ -17,6 +19,7 @@
 # OPTION: what keeps this build's compiler to SYSROOT, which the SDK's
 # wrapped compiler is given for the copy.
 #   MODEFLAG_NESTED_CACHE (environment)  this build's settings, for cmake -C
+#   MODEFLAG_BUILT_TOOL (environment)  this build's tool
 #   MODEFLAG_CXX_FLAGS, MODEFLAG_EXE_LINKER_FLAGS (environment)  its
 #     CMAKE_CXX_FLAGS, which a row that sets its own adds to, and its
 #     CMAKE_EXE_LINKER_FLAGS, which each row's link must hold
@@ -34,6 +37,8 @@ sysroot="$work/vendor sdk/sysroot"
 mkdir -p "$(dirname "$sysroot")"
 cp -a "$given_sysroot" "$sysroot"
 object=CMakeFiles/modeflag_tool.dir/src/modeflag.cpp.o
+expected_floor=$(elf_facts "${MODEFLAG_BUILT_TOOL:?MODEFLAG_BUILT_TOOL unset}" glibc_required) ||
+    die "cannot read the GLIBC floor of this build's tool, $MODEFLAG_BUILT_TOOL"
 
 # build NAME CMAKE_ARGUMENTS...: configures and builds the tool alone
 # (with the environment's CXXFLAGS, as a build system hands them over, and
@@ -62,10 +67,12 @@ build() {
     floor=$(elf_facts "$work/build $name/modeflag" glibc_required)
     if [ "$target_libc_versions" != yes ]; then
         ok "$name: built (no GLIBC floor: the target's $target_libc versions no symbols)"
-    elif [ "$floor" = 2.4 ]; then
-        ok "$name: GLIBC floor GLIBC_2.4"
+    elif [ -z "$expected_floor" ]; then
+        fail "$name: this build's tool, $MODEFLAG_BUILT_TOOL, requires no GLIBC_ version, where the target's $target_libc versions its symbols"
+    elif [ "$floor" = "$expected_floor" ]; then
+        ok "$name: GLIBC floor GLIBC_$floor, that of this build's tool"
     else
-        fail "$name: GLIBC floor GLIBC_$floor, expected GLIBC_2.4 from $sysroot"
+        fail "$name: GLIBC floor GLIBC_$floor, expected this build's tool's GLIBC_$expected_floor from $sysroot"
     fi
 }
 compile_line() { (cd "$work/build $1" && ninja -t commands "$object"); }
