@@ -23,15 +23,24 @@ set -u
 cmake=$1 source=$2
 . "$source/cmake/targets.sh"
 
+# toolchain_of ROW: the name of the row's toolchain file.
+toolchain_of() {
+    if [ -e "$source/cmake/toolchain-$1.cmake" ]; then
+        echo "toolchain-$1.cmake"
+    else
+        echo "toolchain-arm.cmake"
+    fi
+}
+
 # check PRESETS_FILE README TESTING_DOC: a FAIL line for each disagreement.
 check() {
-    local presets kind name toolchain row fpu boot release faults pin wanted rest configure included excluded
-    local device_rows suite_names
-    local -A named=() build=() test=() workflow=() target_of=()
+    local presets kind name toolchain row fpu boot release faults pin wanted rest device_rows suite_names
+    local -A named=() build=() test=() workflow=()
     presets=$(LC_ALL=C "$cmake" -DPRESETS="$1" -P "$source/tests/presets/presets.cmake" 2>&1) || {
         quote <<<"$presets"
         die "cannot read the presets of $1"
     }
+    # shellcheck disable=SC2034 # build, test, workflow: read through expect's reference
     while IFS='|' read -r kind name rest; do
         case $kind in
         build) build[$name]=$rest ;;
@@ -49,8 +58,7 @@ check() {
             continue
         fi
         named[$row]=$name faults=0
-        wanted=toolchain-$row.cmake
-        [ -e "$source/cmake/$wanted" ] || wanted=toolchain-arm.cmake
+        wanted=$(toolchain_of "$row")
         if [ "$toolchain" != "$wanted" ]; then
             fail "preset $name: its toolchain file is ${toolchain:-none}, not the row's $wanted"
             faults=1
@@ -111,8 +119,7 @@ check() {
     suite_names=$(awk '/^\| suite \| what it is/ { on = 1; next } on && !/^\|/ { exit }
         on { split($0, cells, "|"); print cells[2] }' "$3" | grep -o '`[^`]*`' | tr -d '`')
     while IFS=$'\t' read -r row _; do
-        wanted=toolchain-$row.cmake
-        [ -e "$source/cmake/$wanted" ] || wanted=toolchain-arm.cmake
+        wanted=$(toolchain_of "$row")
         if ! grep -q "^| \`$row\` | .* | \[cmake/$wanted\](cmake/$wanted)" <<<"$device_rows"; then
             fail "the README's table of devices has no line | \`$row\` | ... | [cmake/$wanted](cmake/$wanted) |"
         elif ! grep -qxF -- "$row" <<<"$suite_names"; then
