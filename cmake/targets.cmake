@@ -9,6 +9,14 @@
 # ROOT_SET, RELEASE_PINNED, DEVICE_RELEASES, BOOT_RELEASES, QEMU_USER,
 # QEMU_SYSTEM (lists where the field is one). Stops configure if there is
 # no such row; with OPTIONAL, sets PREFIXNAME empty instead.
+#
+# modeflag_target_toolchain(NAME OUT_VAR): how a build for the row NAME
+# names it, as configure options: the row's own toolchain file,
+# cmake/toolchain-NAME.cmake, or where it has none, the one the ARM files
+# share, told the row.
+#
+# modeflag_target_of_loader(LOADER OUT_VAR): the first target row whose
+# loader is LOADER; empty: none.
 
 set(MODEFLAG_TARGETS_TABLE "${CMAKE_CURRENT_LIST_DIR}/targets.tab")
 include(${CMAKE_CURRENT_LIST_DIR}/rows.cmake)
@@ -60,4 +68,25 @@ function(modeflag_target name)
     foreach(field IN ITEMS QEMU_USER QEMU_SYSTEM)
         set(${option_PREFIX}${field} "${machine_${machine}_${field}}" PARENT_SCOPE)
     endforeach()
+endfunction()
+
+function(modeflag_target_toolchain name out_var)
+    get_filename_component(folder "${MODEFLAG_TARGETS_TABLE}" DIRECTORY)
+    if(EXISTS "${folder}/toolchain-${name}.cmake")
+        set(${out_var} "-DCMAKE_TOOLCHAIN_FILE=${folder}/toolchain-${name}.cmake" PARENT_SCOPE)
+    else()
+        set(${out_var} "-DCMAKE_TOOLCHAIN_FILE=${folder}/toolchain-arm.cmake -DMODEFLAG_TARGET=${name}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+function(modeflag_target_of_loader loader out_var)
+    modeflag_rows("${MODEFLAG_TARGETS_TABLE}" target_ NAME ARCH TRIPLE PROCESSOR LOADER CPU_DEFAULT ABI_FLAGS FPU
+                  ROOT_SET RELEASE_PINNED DEVICE_RELEASES BOOT_RELEASES KIND target)
+    foreach(row IN LISTS target_ROWS)
+        if(target_${row}_LOADER STREQUAL loader)
+            set(${out_var} "${target_${row}_NAME}" PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+    set(${out_var} "" PARENT_SCOPE)
 endfunction()

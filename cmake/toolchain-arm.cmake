@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The modeflag authors
 # SPDX-License-Identifier: MIT
 # What the ARM toolchain files share; they set MODEFLAG_TARGET, the name of
-# their row of cmake/targets.tab, first, which gives MODEFLAG_TARGET_TRIPLE,
+# their row of cmake/targets.tab, first (a row with no file of its own uses
+# this one, given -DMODEFLAG_TARGET=NAME), which gives MODEFLAG_TARGET_TRIPLE,
 # MODEFLAG_TARGET_ARCH (the Debian architecture), MODEFLAG_TARGET_PROCESSOR,
 # MODEFLAG_TARGET_LOADER, MODEFLAG_TARGET_CPU_DEFAULT,
 # MODEFLAG_TARGET_ABI_FLAGS, MODEFLAG_TARGET_ROOT_SET (the root
@@ -25,6 +26,13 @@
 # explicitly: no binfmt_misc is assumed.
 
 include(${CMAKE_CURRENT_LIST_DIR}/targets.cmake)
+# A row with no toolchain file of its own names itself to this one
+# (-DMODEFLAG_TARGET=NAME, as its preset does).
+if(NOT MODEFLAG_TARGET)
+    message(FATAL_ERROR "modeflag: ${CMAKE_CURRENT_LIST_FILE} builds for the row of ${MODEFLAG_TARGETS_TABLE} "
+                        "that MODEFLAG_TARGET names, and none is named: give -DMODEFLAG_TARGET=NAME, or build "
+                        "with the row's own toolchain file, cmake/toolchain-NAME.cmake")
+endif()
 modeflag_target(${MODEFLAG_TARGET})
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${MODEFLAG_TARGET_PROCESSOR})
@@ -89,31 +97,25 @@ if(CMAKE_SYSROOT)
         # as such.
         file(GLOB _modeflag_other_loaders "${CMAKE_SYSROOT}/lib/ld-musl-*.so.1" "${CMAKE_SYSROOT}/lib/ld-linux*.so.*"
                                           "${CMAKE_SYSROOT}/usr/*-linux-*/lib/ld-linux*.so.*")
-        get_filename_component(_modeflag_given_file "${CMAKE_TOOLCHAIN_FILE}" NAME)
         get_filename_component(_modeflag_loader_name "${MODEFLAG_TARGET_LOADER}" NAME)
-        set(_modeflag_other_file "")
+        set(_modeflag_other_row "")
         set(_modeflag_others)
         foreach(_modeflag_other IN LISTS _modeflag_other_loaders)
             get_filename_component(_modeflag_other_name "${_modeflag_other}" NAME)
-            set(_modeflag_file "")
-            if(_modeflag_other_name STREQUAL "ld-musl-armhf.so.1")
-                set(_modeflag_file "toolchain-armhf-musl.cmake")
-            elseif(_modeflag_other_name STREQUAL "ld-linux-armhf.so.3")
-                set(_modeflag_file "toolchain-armhf.cmake")
-            elseif(_modeflag_other_name STREQUAL "ld-linux.so.3")
-                set(_modeflag_file "toolchain-armel.cmake")
-            endif()
             if(NOT _modeflag_other_name STREQUAL _modeflag_loader_name)
                 list(APPEND _modeflag_others "${_modeflag_other}")
-                if(_modeflag_file AND NOT _modeflag_file STREQUAL _modeflag_given_file)
-                    set(_modeflag_other_file "${_modeflag_file}")
+                # The remedy: the first row of the table with that loader.
+                modeflag_target_of_loader("/lib/${_modeflag_other_name}" _modeflag_row)
+                if(_modeflag_row AND NOT _modeflag_row STREQUAL MODEFLAG_TARGET_NAME)
+                    set(_modeflag_other_row "${_modeflag_row}")
                 endif()
             endif()
         endforeach()
         if(_modeflag_others)
             string(REPLACE ";" ", " _modeflag_others "${_modeflag_others}")
-            if(_modeflag_other_file)
-                set(_modeflag_remedy "build with -DCMAKE_TOOLCHAIN_FILE=${CMAKE_CURRENT_LIST_DIR}/${_modeflag_other_file}")
+            if(_modeflag_other_row)
+                modeflag_target_toolchain(${_modeflag_other_row} _modeflag_remedy)
+                set(_modeflag_remedy "build with ${_modeflag_remedy}")
             else()
                 set(_modeflag_remedy "no toolchain file of this project is for its C library")
             endif()
@@ -166,5 +168,5 @@ if(NOT MODEFLAG_QEMU_ARM)
 endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR "${MODEFLAG_QEMU_ARM};-L;${MODEFLAG_TARGET_ROOT}")
 
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MODEFLAG_CROSS_PREFIX MODEFLAG_TARGET_ROOT
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MODEFLAG_TARGET MODEFLAG_CROSS_PREFIX MODEFLAG_TARGET_ROOT
      MODEFLAG_TARGET_RELEASE MODEFLAG_ROOT_CACHE)

@@ -5,7 +5,8 @@
 # a ctest project, tests/suites/CMakeLists.txt, which says what each is and
 # needs; ctest runs them side by side in build/suites:
 #
-#   host, armhf, armel, musl, sanitize  the build of that configure preset,
+#   host, sanitize, and each target row of cmake/targets.tab (armhf, armel,
+#   armhf-musl, named as the row)  the build of that configure preset,
 #                  configured afresh, built and tested by its presets
 #   cmake-3.18     the host and armhf builds again with the oldest CMake the
 #                  project supports in a Debian release (Debian 11's 3.18,
@@ -49,7 +50,7 @@
 
 set -u
 cd "$(dirname "$0")/.." || exit 1
-. cmake/rows.sh
+. cmake/targets.sh
 started=$SECONDS
 . tests/sbin-path.sh
 
@@ -62,25 +63,28 @@ elif [ $# != 0 ]; then
 fi
 
 # The suites, in the order of the report, and their names in
-# MODEFLAG_PRESETS (the labels of their tests in tests/suites).
-suites=() names=()
-declare -A chosen_as known wanted
-while next_row suite as; do
+# MODEFLAG_PRESETS (the labels of their tests in tests/suites): a target
+# row's is named as the row (cmake/targets.tab).
+suites=() names=() targets=()
+declare -A chosen_as known wanted triple_of qemu_of
+while IFS=$'\t' read -r target _ triple _; do
+    targets+=("$target") triple_of[$target]=$triple
+    modeflag_target "$target" || exit 1
+    qemu_of[$target]=$machine_qemu_user
+done < <(modeflag_target_rows target)
+while read -r suite as; do
     suites+=("$suite") chosen_as[$suite]=$as
     [ -n "${known[$as]-}" ] || names+=("$as") known[$as]=yes
-done < <(rows - 2 <<EOF
-host             | host
-armhf            | armhf
-armel            | armel
-musl             | musl
-sanitize         | sanitize
-cmake-3.18-host  | cmake-3.18
-cmake-3.18-armhf | cmake-3.18
-sdk              | sdk
-env              | env
-boot             | boot
+done <<EOF
+host host
+$(for target in "${targets[@]}"; do echo "$target $target"; done)
+sanitize sanitize
+cmake-3.18-host cmake-3.18
+cmake-3.18-armhf cmake-3.18
+sdk sdk
+env env
+boot boot
 EOF
-)
 
 unknown=()
 read -ra given <<<"${MODEFLAG_PRESETS:-${names[*]}}"
@@ -97,18 +101,40 @@ if [ ${#unknown[@]} -gt 0 ]; then
     exit 1
 fi
 
-# What the chosen suites need of this machine, and the packages that have it.
-needs=() packages=()
-while next_row need package users; do
-    used=
-    for name in $users; do
+# require NEED PACKAGE SUITE...: NEED (of PACKAGE) is one, if a suite that
+# uses it is chosen; status 1 for a suite that is no suite.
+require() {
+    local need=$1 package=$2 name used=
+    shift 2
+    for name; do
         [ -n "${known[$name]-}" ] || {
             echo "$row_where: no suite '$name'" >&2
-            exit 1
+            return 1
         }
         [ -z "${wanted[$name]-}" ] || used=yes
     done
     [ -z "$used" ] || needs+=("$need") packages+=("$package")
+}
+# What the chosen suites need of this machine, and the packages that have it.
+# "targets" among a line's suites is every target row's; a line that names
+# @TRIPLE@ or @QEMU_USER@ stands for one line per target row, with that
+# row's compilers' prefix and user-mode emulator, for that row's suite.
+needs=() packages=()
+while next_row need package users; do
+    lines=("$need|$package|${users//targets/${targets[*]}}")
+    if [[ "$need $package" = *@*@* ]]; then
+        lines=()
+        for target in "${targets[@]}"; do
+            line="$need|$package|${users//targets/$target}"
+            line=${line//@TRIPLE@/${triple_of[$target]}}
+            lines+=("${line//@QEMU_USER@/${qemu_of[$target]}}")
+        done
+    fi
+    for line in "${lines[@]}"; do
+        IFS='|' read -r need package users <<<"$line"
+        # shellcheck disable=SC2086 # the suites, words
+        require "$need" "$package" $users || exit 1
+    done
 done < <(rows tests/requirements.tab 3)
 
 # missing_packages: the packages of what the chosen suites need and this

@@ -188,26 +188,10 @@ first_library_dir() {
     echo "$1/usr/lib"
 }
 
-# verdict_key TOOL DOUBLE_DIR STAND_IN FACTS QEMU_ROOT: what a row's verdict
-# rests on: its tool, its double's files, its stand-in ("": none), its
-# target's facts (the platform library among them) and the root its
-# programs run on.
-verdict_key() {
-    {
-        sha256sum <"$1"
-        (cd "$2" && find . -maxdepth 1 -name 'libmipc.so*' -printf '%f %l\n' -type f -exec sha256sum {} + | LC_ALL=C sort)
-        if [ -n "$3" ]; then sha256sum <"$3"; else echo "no stand-in"; fi
-        sha256sum <"$4"
-        printf 'qemu root %s\n' "$5"
-    } | sha256sum
-}
-
 # name | where the files are | the files, each a link to the next | SONAME
 # ("-": none) | how the build is given the library ("-": found) | DT_NEEDED
 # besides the C library, or "refused" at configure | what configure says
 # (an ERE on its output, whitespace runs made one space)
-declare -A passed_as # the rows whose tests passed, by what their verdict rests on
-first_passed=()      # what the first of them rests on, for the check of the key
 while next_row -u 3 name where files soname given expected says; do
     row=$work/$name
     settings=()
@@ -389,17 +373,6 @@ while next_row -u 3 name where files soname given expected says; do
         fail "$name ($files, SONAME ${soname:-none}, $where, given: $given): DT_NEEDED '$needed', expected '$needed_expected'"
     fi
 
-    # A row whose tool, double, stand-in, facts and qemu root are those of a
-    # row that passed has nothing new to run.
-    stand_in=
-    [ ! -f "$build/stand-in/libmipc.so" ] || stand_in=$build/stand-in/libmipc.so
-    qemu_root=$(sed -n 's/^MODEFLAG_TARGET_ROOT:[A-Z]*=//p' "$build/CMakeCache.txt")
-    inputs=("$build/modeflag" "$build/tests/cli/double" "$stand_in" "$build/target-facts.sh" "$qemu_root")
-    key=$(verdict_key "${inputs[@]}")
-    if [ -n "${passed_as[$key]+set}" ]; then
-        ok "$name: contract.binary and all $cli_rows cli cases: its tool, double, stand-in, facts and qemu root are those of row ${passed_as[$key]}, which passed them"
-        continue
-    fi
     # The checks of the cli driver and its table check this source's driver
     # and table, as the build's own tests do: a row changes the library alone.
     (cd "$build" && "$ctest" -R '^(contract\.binary$|cli\.)' -E '^cli\.(driver-fails|table-refuses)$' -j 4 \
@@ -409,10 +382,6 @@ while next_row -u 3 name where files soname given expected says; do
     contract_passed=$(grep -cE 'Test +#[0-9]+: contract\.binary [. ]*Passed' "$row/ctest.log")
     if [[ $summary == "100% tests passed"* ]] && [ "$cli_passed" -ge "$cli_rows" ] && [ "$contract_passed" = 1 ]; then
         ok "$name: contract.binary and all $cli_rows cli cases against the double: $summary"
-        passed_as[$key]=$name
-        if [ ${#first_passed[@]} = 0 ]; then
-            first_passed=("${inputs[@]}") first_row=$name
-        fi
     else
         grep -E 'FAIL|loaded|^[-+]|Failed|Not Run' "$row/ctest.log" | head -n 20
         fail "$name: contract.binary passed $contract_passed time(s), cli tests passed $cli_passed, of rows $cli_rows: ${summary:-no test ran}"
@@ -434,39 +403,5 @@ done 3< <(rows - 7 <<'VARIANTS'
     needs-missing   | sdk     | libmipc.so                                     | libmipc.so   | library  | refused      | it needs .*/sdk/libvendorbase\.so\.1, which needs libvendordeep\.so\.1, which is in none of the folders looked in
 VARIANTS
 )
-
-# The check of the key: a fault in any part a verdict rests on gives
-# another key, which no row passed with, so that the row's tests run.
-if [ ${#first_passed[@]} = 5 ]; then
-    key=$(verdict_key "${first_passed[@]}")
-    [ -n "${passed_as[$key]+set}" ] || fail "the key of row ${first_row}'s verdict is not the one it passed with"
-    faults=$work/key-faults
-    mkdir -p "$faults"
-    for part in 0 1 2 3 4; do
-        faulty=("${first_passed[@]}")
-        case $part in
-        0) what="the tool" && cp "${faulty[0]}" "$faults/tool" && echo >>"$faults/tool" && faulty[0]=$faults/tool ;;
-        1) what="the double" && cp -a "${faulty[1]}" "$faults/double" &&
-            file=$(find "$faults/double" -maxdepth 1 -type f -name 'libmipc.so*' | head -n 1) && echo >>"$file" &&
-            faulty[1]=$faults/double ;;
-        2) what="the stand-in"
-            if [ -n "${faulty[2]}" ]; then
-                cp "${faulty[2]}" "$faults/stand-in" && echo >>"$faults/stand-in"
-            else
-                cp "${faulty[0]}" "$faults/stand-in" # one where there was none
-            fi
-            faulty[2]=$faults/stand-in ;;
-        3) what="the row's facts" && cp "${faulty[3]}" "$faults/facts" && echo "target_loader='/lib/elsewhere'" >>"$faults/facts" &&
-            faulty[3]=$faults/facts ;;
-        4) what="the row's qemu root" && faulty[4]=${faulty[4]}/elsewhere ;;
-        esac
-        key=$(verdict_key "${faulty[@]}")
-        if [ -n "${passed_as[$key]+set}" ]; then
-            fail "not caught: $what with a fault: the verdict of row ${passed_as[$key]} would be taken for it"
-        else
-            ok "caught: $what with a fault: no row passed with its key, so its tests would run"
-        fi
-    done
-fi
 
 finish

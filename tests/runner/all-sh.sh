@@ -31,6 +31,13 @@ cp "$all_sh" "$root/tests/all.sh" && cp "$tests/lib.sh" "$tests/sbin-path.sh" "$
     cp "$tests/../cmake/targets.sh" "$tests/../cmake/targets.tab" "$tests/../cmake/rows.sh" "$tests/../cmake/rows.cmake" \
         "$tests/../cmake/targets.cmake" "$root/cmake/" ||
     die "cannot copy all.sh and what it reads"
+# The targets are the test's own rows (the table's machines and releases
+# kept), as the real table's may change; boots=ROW:RELEASES in a row's
+# behaviour gives ROW those boot releases.
+target_rows='target | armhf      | armhf | arm-linux-gnueabihf | arm | /lib/ld-linux-armhf.so.3 | -march=armv7-a -mthumb -mfpu=vfpv3-d16 | -mfloat-abi=hard | vfpv3-d16 | armhf      | bullseye | bullseye bookworm | bullseye bookworm
+target | armel      | armel | arm-linux-gnueabi   | arm | /lib/ld-linux.so.3       | -march=armv7-a                         | -mfloat-abi=soft | none      | armel      | bullseye | bullseye bookworm | bookworm
+target | armhf-musl | armhf | arm-linux-gnueabihf | arm | /lib/ld-musl-armhf.so.1  | -march=armv7-a -mthumb -mfpu=vfpv3-d16 | -mfloat-abi=hard | vfpv3-d16 | musl-armhf | bookworm | bullseye bookworm | -'
+grep -v '^target ' "$tests/../cmake/targets.tab" >"$work/targets.tab" || die "cannot read $tests/../cmake/targets.tab"
 # Every stub shape is made of no fixture's parts.
 : >"$root/tests/sdk/fixtures.sh"
 
@@ -74,7 +81,8 @@ add_test(skip-one "sh" "$root/tests/skip.sh" "a reason")
 add_test(lib-skip "bash" "-c" ". '$root/tests/lib.sh'; skip 'a run-time reason'; finish")
 add_test(after-armhf "sh" "-c" "[ -e '$work/ended.armhf' ] || { echo 'FAIL: before the armhf suite ended'; exit 1; }")
 add_test(after-armel "sh" "-c" "[ -e '$work/ended.armel' ] || { echo 'FAIL: before the armel suite ended'; exit 1; }")
-set_tests_properties(skip-one lib-skip after-armhf after-armel PROPERTIES SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "(^|\n)FAIL: ")
+add_test(after-armhf-musl "sh" "-c" "[ -e '$work/ended.armhf-musl' ] || { echo 'FAIL: before the armhf-musl suite ended'; exit 1; }")
+set_tests_properties(skip-one lib-skip after-armhf after-armel after-armhf-musl PROPERTIES SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "(^|\n)FAIL: ")
 EOF
 
 # suite NAME PHASE BUILD [JUNIT]: what the suite or SDK shape NAME
@@ -209,8 +217,13 @@ while next_row name presets behaviour can_boot environment left_out status summa
     : >"$work/behaviour"
     echo "# shape | roots | fixture | expect | left out | configure" >"$root/tests/sdk/shapes.tab"
     echo "# environment | user | clone | settings | runs" >"$root/tests/env/environments.tab"
+    { cat "$work/targets.tab" && echo "$target_rows"; } >"$root/cmake/targets.tab"
     for word in $behaviour; do
         case $word in
+        boots=*)
+            IFS=: read -r boot_row boot_releases <<<"${word#boots=}"
+            sed -i "s/^\(target | $boot_row .*| \)[^|]*\$/\1$boot_releases/" "$root/cmake/targets.tab"
+            ;;
         sdk=*)
             for shape in $(tr ',' ' ' <<<"${word#sdk=}"); do
                 IFS=: read -r shape_name shape_kind shape_left_out <<<"$shape"
@@ -296,11 +309,11 @@ done < <(rows - 9 <<'ROWS'
     not-built    | host armhf | host=broken armhf=pass | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suite host: not built (see build/logs/host.log); suites that did not get to their tests: host; {q}src/modeflag.cpp:1:1: error: a recorded compile error
     no-tests     | host armhf | host=none armhf=pass | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suite host: not built: a test run found no tests (see build/logs/host.log)
     status       | host       | host=status          | no | - | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suites whose command failed with no failed test: host
-    default-list | -          | host=pass armhf=pass armel=pass musl=pass sanitize=pass cmake-3.18-host=pass cmake-3.18-armhf=pass sdk=vendor:pass env=plain:in-env in-env=pass | no | - | - | 0 | modeflag: 18 passed, 0 failed, 0 skipped | suites run: armel armhf boot.armel boot.armhf cmake-3.18-armhf cmake-3.18-host env.plain host musl sanitize sdk.vendor; suite musl: 2 of 2 passed; suite sdk: 2 of 2 passed; suite env: 2 of 2 passed; suite boot: skipped: qemu-system-arm is missing (a stub)
+    default-list | -          | host=pass armhf=pass armel=pass armhf-musl=pass sanitize=pass cmake-3.18-host=pass cmake-3.18-armhf=pass sdk=vendor:pass env=plain:in-env in-env=pass | no | - | - | 0 | modeflag: 18 passed, 0 failed, 0 skipped | suites run: armel armhf armhf-musl boot.armel boot.armhf cmake-3.18-armhf cmake-3.18-host env.plain host sanitize sdk.vendor; suite armhf-musl: 2 of 2 passed; suite sdk: 2 of 2 passed; suite env: 2 of 2 passed; suite boot: skipped: qemu-system-arm is missing (a stub)
     old-cmake    | cmake-3.18 | cmake-3.18-host=pass cmake-3.18-armhf=fail | no | MODEFLAG_ROOT_CACHE=/nonexistent/roots MODEFLAG_JOBS=3 | - | 1 | modeflag: 4 passed, 1 failed, 0 skipped | fetched: bullseye cmake /nonexistent/roots; old configure: -S . -B build/cmake-3.18-armhf -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-armhf.cmake -DMODEFLAG_ROOT_CACHE=/nonexistent/roots; old build: --build build/cmake-3.18-host -j 2; ctest: --test-dir build/cmake-3.18-host --output-on-failure --no-tests=error -j 2 --output-junit {root}/build/suites/junit/cmake-3.18-host/cmake-3.18-host.xml; === ctest -L '^(cmake-3\.18)$' -j 3 in build/suites (log: build/logs/suites.log)
     jobs         | host       | host=pass            | no | MODEFLAG_JOBS=3 MODEFLAG_ROOT_CACHE=/nonexistent/roots | - | 0 | modeflag: 2 passed, 0 failed, 0 skipped | configure: --preset host --fresh -DMODEFLAG_ROOT_CACHE=/nonexistent/roots; build: --build --preset host -j 2; ctest: --preset host -j 2; === ctest -L '^(host)$' -j 3 in build/suites (log: build/logs/suites.log)
     jobs-default | host       | host=pass            | no | - | - | 0 | modeflag: 2 passed, 0 failed, 0 skipped | === ctest -L '^(host)$' -j {nproc} in build/suites (log: build/logs/suites.log)
-    unknown      | host nosuch | host=pass           | no | - | - | 1 | - | MODEFLAG_PRESETS names no suite: nosuch; the suites are: host armhf armel musl sanitize cmake-3.18 sdk env boot; suites run:
+    unknown      | host nosuch | host=pass           | no | - | - | 1 | - | MODEFLAG_PRESETS names no suite: nosuch; the suites are: host armhf armel armhf-musl sanitize cmake-3.18 sdk env boot; suites run:
     unknown-glob | *          | host=pass            | no | - | - | 1 | - | MODEFLAG_PRESETS names no suite: *; suites run:
     user-missing | host       | host=pass            | no | STUB_UID=1000 | lintian | 1 | - | missing packages: lintian; suites run:
     root-installs | host      | host=pass            | no | STUB_UID=0 | lintian | 0 | modeflag: 2 passed, 0 failed, 0 skipped | installing with apt-get: lintian; apt-get install -y -qq --no-install-recommends lintian
@@ -316,6 +329,7 @@ done < <(rows - 9 <<'ROWS'
     ci-other     | boot       | -                    | no | CI=1     | - | 1 | modeflag: 0 passed, 0 failed, 0 skipped | suite boot: not built: qemu-system-arm is missing (a stub)
     boot-both    | boot       | boot-armhf=pass boot-armel=skip | yes | CI=true MODEFLAG_JOBS=16 | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | suite boot: 4 of 5 passed, 1 skipped; made system: bullseye armhf; made system: bookworm armhf; made system: bookworm armel; skipped skip-one: a reason (in armel); configure: --preset armhf; ctest: --preset boot-armel -j 4
     boot-after   | armhf armel boot | armhf=slow armel=slow boot-armhf=after boot-armel=after | yes | MODEFLAG_JOBS=16 | - | 0 | modeflag: 10 passed, 0 failed, 0 skipped | suite boot: 6 of 6 passed
+    boot-row     | armhf-musl boot | armhf-musl=slow boot-armhf=pass boot-armel=pass boot-armhf-musl=after boots=armhf-musl:bookworm | yes | MODEFLAG_JOBS=16 | - | 0 | modeflag: 9 passed, 0 failed, 0 skipped | suite armhf-musl: 2 of 2 passed; suite boot: 7 of 7 passed; made system: bookworm armhf; configure: --preset armhf-musl; ctest: --preset boot-armhf-musl -j 4
     boot-half    | boot       | boot-armhf=pass armel=broken | yes | CI=true | - | 1 | modeflag: 2 passed, 0 failed, 0 skipped | suites whose command failed with no failed test: boot
     boot-none    | boot       | boot-armhf=pass boot-armel=none | yes | CI=true | - | 1 | modeflag: 0 passed, 0 failed, 0 skipped | suite boot: not built: a test run found no tests (see build/logs/boot.armel.log)
     sdk-shapes   | sdk        | sdk=vendor:pass,clang-lld:pass,musl:skipped | no | MODEFLAG_JOBS=3 | - | 0 | modeflag: 4 passed, 0 failed, 1 skipped | ctest: -LE boot -j 2 --output-on-failure --output-junit junit.xml; suites run: sdk.clang-lld sdk.musl sdk.vendor; suite sdk: 4 of 4 passed; shape vendor: 2 of 2 passed; shape musl: skipped: the nosuch musl root could not be made (offline with no cached root?): no musl here (a stub)
