@@ -171,7 +171,7 @@ given_fpu=$(given_value fpu) given_fpu_source=
 # where the row's flags say soft: the flags that no reader sees.
 if [ "$(given_value fpu_from)" = "the target row's -mfloat-abi=soft" ] &&
     [ "${target_default_float_abi:-}" = soft ] && [ -n "${target_default_fp_arch:-}" ]; then
-    given_fpu= given_fpu_source="the compiler's own flags (softfp with its FPU)"
+    given_fpu='' given_fpu_source="the compiler's own flags (softfp with its FPU)"
     given_fp=$target_default_fp_arch given_simd=${target_default_simd_arch:-}
 fi
 if [ -n "$given_fpu" ]; then
@@ -180,7 +180,7 @@ if [ -n "$given_fpu" ]; then
         given_fp=${expected%|*} given_simd=${expected#*|}
     else
         check "$given_fpu_source names an FPU the contract knows (pin it with MODEFLAG_CONTRACT_FPU)" false
-        given_fp=? given_simd=?
+        given_fp='?' given_simd='?'
     fi
 fi
 

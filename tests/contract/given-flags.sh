@@ -19,7 +19,7 @@
 # leaves it to them.
 
 set -u
-isa= isa_from= fpu= fpu_from= float_abi= float_abi_from=
+isa='' isa_from='' fpu='' fpu_from='' float_abi='' float_abi_from=''
 
 # extension_fpu ARCH+EXT...: the FPU that an -march extension gives, as gcc
 # maps it for v7 (armv7ve's +fp is VFPv4's); nothing for no FPU extension.
@@ -43,7 +43,7 @@ extension_fpu() {
 # read_flags WHOSE WORDS: the choices of WORDS; an FPU they name, by -mfpu
 # or else by an extension, takes the place of an earlier one's.
 read_flags() {
-    local whose=$1 word value mfpu= mfpu_from= extension= extension_from= auto=
+    local whose=$1 word value mfpu='' mfpu_from='' extension='' extension_from='' auto=''
     # shellcheck disable=SC2086
     set -f && set -- $2 && set +f
     for word; do
@@ -67,7 +67,7 @@ read_flags() {
     elif [ -n "$extension" ]; then
         fpu=$extension fpu_from=$extension_from
     elif [ -n "$auto" ]; then
-        fpu= fpu_from=
+        fpu='' fpu_from=''
     fi
 }
 read_flags "the target row's" "${1:-}"

@@ -16,7 +16,10 @@ shellcheck=$1 source=$2
 # lint FILE...: ok if shellcheck finds nothing in the FILEs.
 lint() {
     local output
-    if output=$(cd "$source" && LC_ALL=C "$shellcheck" -f gcc "$@" 2>&1); then
+    # A few files a shellcheck, side by side: each follows what its files
+    # source, lib.sh and the readers, again.
+    if output=$(cd "$source" && printf '%s\0' "$@" |
+        LC_ALL=C xargs -0 -n 6 -P "$(nproc)" "$shellcheck" -f gcc 2>&1); then
         ok "shellcheck: $# files"
     else
         fail "shellcheck: $(grep -c ': \(error\|warning\|note\|info\|style\): ' <<<"$output") diagnostics:"

@@ -24,7 +24,7 @@ unset SOURCE_DATE_EPOCH
 # folder. The integrator's path maps in it name this build's source and
 # build folders: each copy is built as the integrator builds it, with the
 # maps of its own folders.
-settings= build_dir=
+settings='' build_dir=''
 for i in "${!arguments[@]}"; do
     if [ "${arguments[$i]}" = -C ] && [ -n "${arguments[$((i + 1))]:-}" ]; then
         settings=${arguments[$((i + 1))]} build_dir=$(cd "$(dirname "$settings")" && pwd)
