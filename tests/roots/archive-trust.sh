@@ -92,27 +92,28 @@ fi
 chmod -R u=rwX,go=rX "$mirror"
 
 maker_used=$maker
-if [ "$case" = sound-mirror ]; then
-    # Beside the table of targets it reads, and the tables' reader.
+# edit_maker SED_SCRIPT WHY: the maker with one edit, as $maker_used, beside
+# the table of targets it reads and the tables' reader; WHY stops the test
+# where the edit changes nothing.
+edit_maker() {
     mkdir "$work/trusting"
     cp "$(dirname "$maker")"/targets.* "$(dirname "$maker")"/rows.sh "$work/trusting/"
     maker_used=$work/trusting/debian-root.sh
-    sed 's/signed-by=\$keyring/trusted=yes/' "$maker" >"$maker_used"
-    cmp -s "$maker" "$maker_used" &&
-        die "$case: no signed-by=\$keyring in $maker to take out; this check must learn how the maker asks apt for the signature"
+    sed "$1" "$maker" >"$maker_used"
+    ! cmp -s "$maker" "$maker_used" || die "$case: $2"
+}
+if [ "$case" = sound-mirror ]; then
+    edit_maker 's/signed-by=\$keyring/trusted=yes/' \
+        "no signed-by=\$keyring in $maker to take out; this check must learn how the maker asks apt for the signature"
 fi
 cache=$work/cache
 # make_root: a run of the maker used against the mirror, the root's folder on standard output.
 make_root() { MODEFLAG_DEBIAN_MIRROR=$(file_uri "$mirror") bash "$maker_used" $suite $set "$cache" 2>"$work/err"; }
 
 if [ "$case" = cache-key ]; then
-    # Beside the tables it reads; its keyring the throwaway key alone.
-    mkdir "$work/trusting"
-    cp "$(dirname "$maker")"/targets.* "$(dirname "$maker")"/rows.sh "$work/trusting/"
-    maker_used=$work/trusting/debian-root.sh
-    sed 's|^keyring=.*|keyring=$test_keyring|' "$maker" >"$maker_used"
-    cmp -s "$maker" "$maker_used" &&
-        die "$case: no keyring= line in $maker to replace; this check must learn how the maker names its keyring"
+    # Its keyring the throwaway key alone.
+    edit_maker 's|^keyring=.*|keyring=$test_keyring|' \
+        "no keyring= line in $maker to replace; this check must learn how the maker names its keyring"
     # In the short folder of its own: apt splits a sources line at blanks,
     # which the work folder may have.
     export test_keyring=$GNUPGHOME/keyring.gpg
