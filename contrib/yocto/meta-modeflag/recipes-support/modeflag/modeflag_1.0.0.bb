@@ -15,9 +15,9 @@ MODEFLAG_RELEASE_SITE ??= "https://modeflag.example.org/releases"
 
 DEPENDS = "${MODEFLAG_MIPC_RECIPE}"
 
-# modeflag-1.0.0.tar.gz of commit f06ff645186be9a0d13d84629cf2c035a1cc6132
+# modeflag-1.0.0.tar.gz of commit cca7ef1d1b3182c5f7146ab16cf7fe44033c277c
 SRC_URI = "${MODEFLAG_RELEASE_SITE}/modeflag-${PV}.tar.gz"
-SRC_URI[sha256sum] = "c133fbebea765b32c062f863ce2c827262e9b3e8daf4e42fc9951300b9def4bd"
+SRC_URI[sha256sum] = "443024d5ed4304afc7814e6ec7367b885cdc64cda32186c3b1fb37b2c88d50b8"
 
 S = "${WORKDIR}/modeflag-${PV}"
 
