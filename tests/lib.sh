@@ -14,6 +14,9 @@
 #   on a fixture with one fault, and must fail: exit non-zero and print a
 #   FAIL line of its own, at the start of a line (one matching REGEX, with
 #   -m); a quoted one of a run inside it does not count.
+# - checked CHECK...: CHECK, whose verdicts are ok and fail lines, with
+#   the status of whether it gave no FAIL: a check for caught whose own
+#   status says nothing.
 # - rows and next_row: the tables' one reader (cmake/rows.sh). Each row
 #   must give a verdict, and each table be read to its end.
 # - $work: a folder of the driver's own, removed on exit, also as TMPDIR.
@@ -239,6 +242,13 @@ caught() {
         fail "not caught: $what: the check must fail with a FAIL line${pattern:+ matching '$pattern'}; status $status"
     fi
     quote <<<"$output"
+}
+
+# checked CHECK...
+checked() {
+    local before=$failures
+    "$@"
+    [ "$failures" = "$before" ]
 }
 
 . "$lib_dir/../cmake/rows.sh"

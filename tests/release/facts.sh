@@ -41,12 +41,6 @@ check_tree() {
 
 }
 
-checked() {
-    local before=$failures
-    "$@"
-    [ "$failures" = "$before" ]
-}
-
 check_tree "$source_dir"
 
 # A copy with one fact wrong, each.

@@ -124,13 +124,7 @@ check_layer "$layer"
 echo "The Buildroot external tree, $external:"
 check_external "$external"
 
-# The checks of the checks: a copy with one wrong value each. A check's
-# status is whether it gave a FAIL.
-checked() {
-    local before=$failures
-    "$@"
-    [ "$failures" = "$before" ]
-}
+# The checks of the checks: a copy with one wrong value each.
 wrong=0123456789abcdef0123456789abcdef
 mkdir -p "$work/layer-hash" "$work/layer-md5"
 cp -r "$layer/." "$work/layer-hash" && cp -r "$layer/." "$work/layer-md5"

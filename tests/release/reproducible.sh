@@ -124,12 +124,6 @@ else
     fail "the unpacked tarball's own tarball has other members (< the first, > its own)"
 fi
 
-checked() {
-    local before=$failures
-    "$@"
-    [ "$failures" = "$before" ]
-}
-
 # The Debian package of the tarball unpacked inside the other checkout is
 # dated the release's day too (cmake/deb-config.cmake), never 2001's.
 # deb_dated DEB: each of its files dated the release's day.

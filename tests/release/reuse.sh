@@ -20,10 +20,7 @@ command -v reuse >/dev/null || {
 }
 
 # copy_tree DIR: the tree's files, without its build folders and .git.
-copy_tree() {
-    mkdir -p "$1"
-    tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$1" -xf -
-}
+copy_tree() { bash "$(dirname "$0")/../source-copy.sh" "$source_dir" "$1"; }
 
 # A git checkout is linted as it is (reuse leaves out what git ignores);
 # any other tree as a copy without its build folders.
@@ -79,12 +76,6 @@ agrees() {
         quote <"$work/license.diff"
         fail "cmake/debian/copyright's Expat text is not LICENSES/MIT.txt's"
     fi
-    [ "$failures" = "$before" ]
-}
-
-checked() {
-    local before=$failures
-    "$@"
     [ "$failures" = "$before" ]
 }
 
