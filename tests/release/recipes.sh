@@ -66,15 +66,7 @@ expect_tarball() {
     fi
 }
 
-# bb_value FILE VARIABLE: a recipe's assignment "VARIABLE = "VALUE"", its
-# continuation lines joined.
-# shellcheck disable=SC2001 # a bracket class, which no expansion has
-bb_value() {
-    sed -e ':a' -e '/\\$/{N;s/\\\n//;ba' -e '}' "$1" |
-        sed -n "s/^$(sed 's/[][]/\\&/g' <<<"$2") *?*= *\"\\(.*\\)\"\$/\\1/p" | tr -s ' '
-}
-# mk_value FILE VARIABLE: a Buildroot makefile's "VARIABLE = VALUE".
-mk_value() { sed -n "s/^$2 *= *//p" "$1"; }
+. "$(dirname "$0")/recipe-values.sh"
 
 # check_layer LAYER: the Yocto layer.
 check_layer() {

@@ -118,16 +118,16 @@ make_fixture() {
 # recipe, which a release leaves out.
 recipe_build() {
     local name=$1 kind=$2 build=$3 file options version release=$3/release
+    . "$repo/tests/release/recipe-values.sh"
     case $kind in
     yocto)
         file=$repo/contrib/yocto/meta-modeflag/recipes-support/modeflag
         file=$(find "$file" -maxdepth 1 -name 'modeflag_*.bb' 2>/dev/null | LC_ALL=C sort | head -n 1)
-        [ -n "$file" ] && options=$(sed -e ':a' -e '/\\$/{N;s/\\\n//;ba' -e '}' "$file" |
-            sed -n 's/^EXTRA_OECMAKE *= *"\(.*\)"$/\1/p')
+        [ -n "$file" ] && options=$(bb_value "$file" EXTRA_OECMAKE)
         ;;
     buildroot)
         file=$repo/contrib/buildroot/package/modeflag/modeflag.mk
-        [ -f "$file" ] && options=$(sed -n 's/^MODEFLAG_CONF_OPTS *= *//p' "$file")
+        [ -f "$file" ] && options=$(mk_value "$file" MODEFLAG_CONF_OPTS)
         ;;
     *)
         echo "FAIL: the recipe's build: no recipe of kind '$kind'"
