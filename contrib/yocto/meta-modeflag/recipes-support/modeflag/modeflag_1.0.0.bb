@@ -15,9 +15,9 @@ MODEFLAG_RELEASE_SITE ??= "https://modeflag.example.org/releases"
 
 DEPENDS = "${MODEFLAG_MIPC_RECIPE}"
 
-# modeflag-1.0.0.tar.gz of commit cca7ef1d1b3182c5f7146ab16cf7fe44033c277c
+# modeflag-1.0.0.tar.gz of commit 8bea6ae50ccccf0cfb9a808aa4079c60617c1b27
 SRC_URI = "${MODEFLAG_RELEASE_SITE}/modeflag-${PV}.tar.gz"
-SRC_URI[sha256sum] = "443024d5ed4304afc7814e6ec7367b885cdc64cda32186c3b1fb37b2c88d50b8"
+SRC_URI[sha256sum] = "ff408ff3e85133b7d72a6a0891b53e2d44a3df04cf8bebad0d31074b41436ccf"
 
 S = "${WORKDIR}/modeflag-${PV}"
 
