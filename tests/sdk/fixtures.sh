@@ -26,7 +26,8 @@
 #                                   usr        those in usr/lib (the development links, the platform library's)
 #                                   all        every one, the loader's too
 #   make_compilers NAME KEEP FLAG...  $sdk/bin/NAME-gcc and NAME-g++, wrappers of
-#                                   Debian's, with no binutils beside them;
+#                                   Debian's (links to them, where there is
+#                                   nothing to add), with no binutils beside them;
 #                                   KEEP "keep": they keep to the sysroot on
 #                                   their own, as a compiler built for it does
 #                                   (--sysroot and its search folders); FLAGs
@@ -78,10 +79,17 @@ make_compilers() {
             mapfile -t -O ${#flags[@]} flags < <(keep_flags "$triple-g++" "$sdk/sysroot")
             [ $tool = g++ ] || mapfile -t flags < <(printf '%s\n' "${flags[@]}" | grep -v '/c++/')
         fi
+        if [ ${#flags[@]} = 0 ]; then
+            # Nothing to add: a link to Debian's driver, which finds its
+            # own parts through it, and no shell started for each of the
+            # build's hundreds of compiles.
+            ln -s "$(command -v "$triple-$tool")" "$sdk/bin/$name-$tool" || return 1
+            continue
+        fi
         {
             echo '#!/bin/sh'
             printf 'exec %q' "$(command -v "$triple-$tool")"
-            [ ${#flags[@]} = 0 ] || printf ' %q' "${flags[@]}"
+            printf ' %q' "${flags[@]}"
             printf ' "$@"\n'
         } >"$sdk/bin/$name-$tool"
         chmod +x "$sdk/bin/$name-$tool"
