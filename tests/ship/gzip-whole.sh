@@ -38,7 +38,11 @@ if [ "${1:-}" = --race ]; then
             while (-e $writing) {
                 # (A read that finds no file is damaged too.)
                 undef $got;
-                if (open my $page, "<:raw", $file) { local $/; $got = <$page>; }
+                if (open my $page, "<:raw", $file) {
+                    # A few large reads, not one for each 8 KiB.
+                    $got = "";
+                    1 while sysread $page, $got, 1 << 20, length $got;
+                }
                 $damaged++ unless defined $got && $got eq $want;
                 $reads++;
                 select undef, undef, undef, 0.0005;
