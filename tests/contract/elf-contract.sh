@@ -157,7 +157,12 @@ isa_match() {
 # What the flags choose, read off them as given (given-flags.sh), where
 # they choose nothing the compiler's own default.
 given=$(bash "$(dirname "$0")/given-flags.sh" "${target_row_flags:-}" "${target_given_flags:-}")
-given_value() { sed -n "s/^$1=//p" <<<"$given"; }
+# (Read once, a KEY=VALUE line each.)
+declare -A given_values
+while IFS= read -r line; do
+    [[ $line = *=* ]] && given_values[${line%%=*}]=${line#*=}
+done <<<"$given"
+given_value() { printf '%s\n' "${given_values[$1]:-}"; }
 isa_expected=$(given_value isa) isa_source=$(given_value isa_from)
 if [ -z "$isa_expected" ]; then
     isa_expected=${target_default_isa:-} isa_source="the compiler's default (no -mthumb or -marm given)"

@@ -35,7 +35,7 @@ cases=0
 while next_row name before elsewhere library expect words; do
     cases=$((cases + 1))
     case=$work/$cases
-    mkdir "$case"
+    mkdir "$case" "$case/tmp"
     store=$case/store
     case $before in
     absent) ;;
@@ -55,7 +55,6 @@ while next_row name before elsewhere library expect words; do
     # The store the environment names: MIPC_STORE_DIR a folder of its own,
     # a default folder the stand-in refuses (mode 770), or else the
     # default in TMPDIR, the case's own.
-    mkdir "$case/tmp"
     other=$case/tmp/$store_tmp_name
     setting=("TMPDIR=$case/tmp")
     case $elsewhere in
@@ -81,18 +80,25 @@ while next_row name before elsewhere library expect words; do
         >"$case/out" 2>&1
     status=$?
     words=${words//\$store/$store}
-    report=$(tr '\n' ' ' <"$case/out" | tr -s ' ')
-    after=$(cat "$store/13.1.2.-1" 2>/dev/null)
+    # What it said, whole (it holds no NUL), and as one line: each newline
+    # a blank, each run of blanks one. The item's value, without its
+    # newlines; none where it is no file.
+    output='' after=''
+    { IFS= read -r -d '' output <"$case/out"; } 2>/dev/null
+    report=${output//$'\n'/ }
+    while [[ $report = *'  '* ]]; do report=${report//'  '/ }; done
+    [ ! -f "$store/13.1.2.-1" ] || { IFS= read -r -d '' after <"$store/13.1.2.-1"; } 2>/dev/null
+    while [[ $after = *$'\n' ]]; do after=${after%$'\n'}; done
     if [ -e "$other/13.1.2.-1" ]; then
         fail "$name: the demo wrote to the store the environment names, $other: $report"
     elif [ "$expect" = passes ]; then
-        if [ "$status" = 0 ] && [ "$after" = 1 ] && ! grep -q "not written" "$case/out" &&
-            grep -qxF "modeflag s: exit status 1, and the flag was written: $store/13.1.2.-1 now holds 1" "$case/out"; then
+        if [ "$status" = 0 ] && [ "$after" = 1 ] && [[ $output != *"not written"* ]] &&
+            [[ $'\n'$output$'\n' = *$'\n'"modeflag s: exit status 1, and the flag was written: $store/13.1.2.-1 now holds 1"$'\n'* ]]; then
             ok "$name: the demo passes: $report"
         else
             fail "$name: the demo should pass, with the item holding 1; it ended with $status, the item holding '$after': $report"
         fi
-    elif [ "$status" != 0 ] && ! grep -q "the flag was written" "$case/out" &&
+    elif [ "$status" != 0 ] && [[ $output != *"the flag was written"* ]] &&
         case $report in *"$words"*) true ;; *) false ;; esac; then
         ok "$name: the demo fails: $report"
     else

@@ -26,7 +26,8 @@
 #                                   usr        those in usr/lib (the development links, the platform library's)
 #                                   all        every one, the loader's too
 #   make_compilers NAME KEEP FLAG...  $sdk/bin/NAME-gcc and NAME-g++, wrappers of
-#                                   Debian's, with no binutils beside them;
+#                                   Debian's (links to them, where there is
+#                                   nothing to add), with no binutils beside them;
 #                                   KEEP "keep": they keep to the sysroot on
 #                                   their own, as a compiler built for it does
 #                                   (--sysroot and its search folders); FLAGs
@@ -51,14 +52,17 @@ make_sysroot() {
 # --sysroot, to the sysroot: its C++ and own headers, the sysroot's C
 # headers, start files and libraries. One flag a line.
 keep_flags() {
-    local cxx=$1 root=$2 own
-    own=$(dirname "$("$cxx" -print-file-name=include)")
+    local cxx=$1 root=$2 own dirs real i
+    own=$(realpath -m "$(dirname "$("$cxx" -print-file-name=include)")")
     echo "--sysroot=$root"
     echo -nostdinc
-    "$cxx" -E -v -x c++ /dev/null 2>&1 | sed -n '/<\.\.\.> search starts here:/,/End of search list/p' |
-        sed -n 's/^ //p' | while read -r dir; do
-        case $(realpath -m "$dir") in
-        */c++/* | "$(realpath -m "$own")"/*) echo "-isystem$dir" ;;
+    mapfile -t dirs < <("$cxx" -E -v -x c++ /dev/null 2>&1 |
+        sed -n '/<\.\.\.> search starts here:/,/End of search list/{s/^ //p}')
+    # Each folder resolved, with one realpath for them all.
+    [ ${#dirs[@]} = 0 ] || mapfile -t real < <(realpath -m -- "${dirs[@]}")
+    for i in "${!dirs[@]}"; do
+        case ${real[$i]} in
+        */c++/* | "$own"/*) echo "-isystem${dirs[$i]}" ;;
         esac
     done
     echo "-isystem$root/usr/include/$triple"
@@ -69,19 +73,29 @@ keep_flags() {
 }
 
 make_compilers() {
-    local name=$1 keep=$2 tool flags
+    local name=$1 keep=$2 tool flags flag kept=()
     shift 2
     mkdir -p "$sdk/bin"
+    [ "$keep" != keep ] || mapfile -t kept < <(keep_flags "$triple-g++" "$sdk/sysroot")
     for tool in gcc g++; do
         flags=("$@")
         if [ "$keep" = keep ]; then
-            mapfile -t -O ${#flags[@]} flags < <(keep_flags "$triple-g++" "$sdk/sysroot")
-            [ $tool = g++ ] || mapfile -t flags < <(printf '%s\n' "${flags[@]}" | grep -v '/c++/')
+            for flag in "${kept[@]}"; do
+                [ $tool = g++ ] || [[ $flag != */c++/* ]] || continue
+                flags+=("$flag")
+            done
+        fi
+        if [ ${#flags[@]} = 0 ]; then
+            # Nothing to add: a link to Debian's driver, which finds its
+            # own parts through it, and no shell started for each of the
+            # build's hundreds of compiles.
+            ln -s "$(command -v "$triple-$tool")" "$sdk/bin/$name-$tool" || return 1
+            continue
         fi
         {
             echo '#!/bin/sh'
             printf 'exec %q' "$(command -v "$triple-$tool")"
-            [ ${#flags[@]} = 0 ] || printf ' %q' "${flags[@]}"
+            printf ' %q' "${flags[@]}"
             printf ' "$@"\n'
         } >"$sdk/bin/$name-$tool"
         chmod +x "$sdk/bin/$name-$tool"

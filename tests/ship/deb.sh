@@ -21,9 +21,20 @@ out=$work/out
 deb=$out/modeflag_${version}_$arch.deb
 [ -f "$deb" ] || die "no $(basename "$deb"); cpack made: $(ls "$out")"
 
+# The fields checked, read at once: "Name: value" each, a continuation
+# line (one that starts with a blank) kept under its field, as dpkg-deb -f
+# gives a field alone.
+declare -A fields
+while IFS= read -r line; do
+    if [[ $line = [[:blank:]]* ]] && [ -n "${name:-}" ]; then
+        fields[$name]+=$'\n'$line
+    elif [[ $line = *:* ]]; then
+        name=${line%%:*} value=${line#*:}
+        fields[$name]=${value# }
+    fi
+done < <(LC_ALL=C dpkg-deb -f "$deb" Package Version Architecture Depends)
 expect_field() {
-    local value
-    value=$(dpkg-deb -f "$deb" "$1")
+    local value=${fields[$1]:-}
     if [ "$value" = "$2" ]; then
         ok "$1: $value"
     else

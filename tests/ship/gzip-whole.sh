@@ -23,16 +23,32 @@ if [ "${1:-}" = --race ]; then
     fi
     cp "$expected" "$dir/page.gz" || exit 2
     : >"$dir/writing"
+    # A reader is one program that reads the whole file and compares its
+    # bytes every half millisecond or so, some two hundred times in each
+    # write, and leaves the cores to the writer between reads: a program
+    # started for each read would cost more than the read.
     for ((reader = 0; reader < readers; reader++)); do
-        (
-            reads=0 damaged=0
-            while [ -e "$dir/writing" ]; do
+        perl -e '
+            my ($file, $expected, $writing) = @ARGV;
+            my ($want, $got);
+            open my $in, "<:raw", $expected or die "cannot read $expected: $!";
+            { local $/; $want = <$in>; }
+            close $in;
+            my ($reads, $damaged) = (0, 0);
+            while (-e $writing) {
                 # (A read that finds no file is damaged too.)
-                cmp -s "$dir/page.gz" "$expected" || damaged=$((damaged + 1))
-                reads=$((reads + 1))
-            done
-            echo "$reads $damaged" >"$dir/../reader-$reader"
-        ) &
+                undef $got;
+                if (open my $page, "<:raw", $file) {
+                    # A few large reads, not one for each 8 KiB.
+                    $got = "";
+                    1 while sysread $page, $got, 1 << 20, length $got;
+                }
+                $damaged++ unless defined $got && $got eq $want;
+                $reads++;
+                select undef, undef, undef, 0.0005;
+            }
+            print "$reads $damaged\n";
+        ' "$dir/page.gz" "$expected" "$dir/writing" >"$dir/../reader-$reader" &
     done
     failed=0
     for ((write = 0; write < writes; write++)); do

@@ -65,8 +65,9 @@ nobody_root() {
     [ -d "$source_dir" ] || return 1
     copied[$source_dir]=1 copied[$build]=1
     for path in "$source_dir" "$build" "$(dirname "$(dirname "$cmake")")" "$work/prefix"; do
-        folder=$path
-        while folder=$(dirname "$folder") && [ "$folder" != / ]; do
+        # (Each folder above it, an absolute path, cut off by the shell.)
+        folder=${path%/}
+        while folder=${folder%/*} && [ -n "$folder" ]; do
             on_way[$folder]=1
         done
     done

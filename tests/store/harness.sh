@@ -74,9 +74,29 @@ run() {
     return 0
 }
 
+# entries FOLDER: its entries' paths in $entries, in the C locale's order
+# (the shell's own, as lib.sh sets it), as ls -A lists them.
+entries() {
+    local options=$BASHOPTS
+    shopt -s dotglob nullglob
+    entries=("$1"/*)
+    [[ :$options: = *:dotglob:* ]] || shopt -u dotglob
+    [[ :$options: = *:nullglob:* ]] || shopt -u nullglob
+}
+
 # expect_item FOLDER VALUE: FOLDER holds the item with that value and nothing else.
+# The shell tells when all is as it should be (a folder it can read that
+# holds the item alone, a file of VALUE and a newline, no NUL in it, read
+# to its end); else the tools below say what is wrong.
 expect_item() {
-    local listing mode
+    local listing mode value=''
+    entries "$1"
+    if [ ${#entries[@]} = 1 ] && [ "${entries[0]}" = "$1/$item" ] && [ -r "$1" ] && [ -f "$1/$item" ] &&
+        ! { IFS= read -r -d '' value <"$1/$item"; } 2>/dev/null && [ "$value" = "$2"$'\n' ]; then
+        mode=$(stat -c %a "$1/$item" 2>&1)
+        [ "$mode" = 644 ] || fail "$1/$item has mode $mode, expected 644 (readable by every user) under umask 022"
+        return
+    fi
     listing=$(LC_ALL=C ls -A "$1" 2>&1)
     [ "$listing" = "$item" ] || fail "$1 holds '$listing', expected only $item"
     [ "$(cat "$1/$item" 2>&1)" = "$2" ] || fail "$1/$item holds '$(cat "$1/$item" 2>&1)', expected $2"
@@ -87,6 +107,8 @@ expect_item() {
 
 # expect_empty FOLDER: the tool left nothing in FOLDER.
 expect_empty() {
+    entries "$1"
+    [ ${#entries[@]} = 0 ] && [ -d "$1" ] && [ -r "$1" ] && return
     [ -z "$(ls -A "$1" 2>&1)" ] || fail "$1 should be empty, holds: $(LC_ALL=C ls -A "$1" 2>&1)"
 }
 
