@@ -78,12 +78,26 @@ function attribute(name, text) { # the first value of each build attribute
     attr[name] = text
 }
 function odd(hex) { return hex ~ /[13579bdfBDF]$/ }
-function list(items) { # blank-separated, sorted as sort(1) sorts
-    if (items == "") return ""
-    fflush()
-    command = "sort | tr \"\\n\" \" \" | sed \"s/ $//\""
-    printf "%s", items | command
-    close(command)
+function list(items,    n, i, word, sorted) { # blank-separated, in byte order, as sort(1) sorts in the C locale
+    n = split(items, word, "\n")
+    if (word[n] == "") n--
+    merge_sort(word, 1, n)
+    for (i = 1; i <= n; i++) sorted = sorted (i > 1 ? " " : "") word[i]
+    printf "%s", sorted
+}
+# merge_sort(a, lo, hi): a[lo..hi] in order, in awk itself (a library
+# exports thousands of symbols, and a sort(1) per list cost a few programs
+# for every file read).
+function merge_sort(a, lo, hi,    mid, i, j, k, b) {
+    if (lo >= hi) return
+    mid = int((lo + hi) / 2)
+    merge_sort(a, lo, mid)
+    merge_sort(a, mid + 1, hi)
+    i = lo; j = mid + 1; k = 0
+    while (i <= mid && j <= hi) b[++k] = (a[i] "" <= a[j] "") ? a[i++] : a[j++]
+    while (i <= mid) b[++k] = a[i++]
+    while (j <= hi) b[++k] = a[j++]
+    for (i = 1; i <= k; i++) a[lo + i - 1] = b[i]
 }
 /^ELF Header:/ { part = "header"; next }
 /^Section Headers:/ { part = "sections"; next }
