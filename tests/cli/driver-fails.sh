@@ -33,6 +33,8 @@ expect_failure() {
 d=$double_dir
 expect_failure stdout "$d" '' pipe 0 255 'Error Usage !\nPlease give me modeflag "s" or "c"\n' - "${emulator[@]}"
 expect_failure stdout "$d" '' pipe 0 255 '' - "${emulator[@]}"
+# A NUL byte more, where the shell's own reading of a file stops.
+expect_failure stdout "$d" '' pipe 0 255 "$usage\\0" - "${emulator[@]}"
 expect_failure status "$d" s pipe 0 0 '' '13 1 2 -1 1' "${emulator[@]}"
 expect_failure status "$d" '' closed 0 1 '' - "${emulator[@]}"
 expect_failure calls "$d" s pipe 0 1 '' '13 1 2 -1 0' "${emulator[@]}"

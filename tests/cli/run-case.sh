@@ -9,7 +9,12 @@
 # usage: run-case.sh NAME ARGUMENTS STDOUT_TO RESULT STATUS STDOUT CALLS TOOL DOUBLE_DIR [EMULATOR...]
 
 set -u
-. "$(dirname "$0")/../lib.sh"
+# (The folder of $0 by the shell alone: a case runs in every build and
+# every library row, and each program it starts counts.)
+case $0 in
+*/*) . "${0%/*}/../lib.sh" ;;
+*) . ../lib.sh ;;
+esac
 name=$1 args=$2 stdout_to=$3 result=$4 status=$5 stdout=$6 calls=$7 tool=$8 double_dir=$9
 shift 9
 emulator=("$@")
@@ -39,11 +44,16 @@ esac
 actual_status=$?
 
 # check WHAT EXPECTED ACTUAL: the two files must be the same bytes, or the
-# difference is shown. Two empty files are found the same by the shell alone: a
-# case runs in every build and every library row, and most of its files
-# are empty.
+# difference is shown. Two files the shell reads whole (no NUL byte in
+# either: read stops at one) are found the same by the shell alone, diff
+# shows the difference of any others: a case runs in every build and every
+# library row, and most of its files are empty or the same.
 check() {
-    [ -f "$2" ] && [ -f "$3" ] && [ ! -s "$2" ] && [ ! -s "$3" ] && return
+    local expected actual
+    if [ -f "$2" ] && [ -f "$3" ] && ! IFS= read -r -d '' expected <"$2" && ! IFS= read -r -d '' actual <"$3" &&
+        [ "$expected" = "$actual" ]; then
+        return
+    fi
     diff -u --label "expected $1" --label "actual $1" "$2" "$3" || fail "$name: $1 is not as the row says"
 }
 
