@@ -49,7 +49,9 @@
 # fails.
 
 set -u
-cd "$(dirname "$0")/.." || exit 1
+here=.
+[[ $0 != */* ]] || here=${0%/*}
+cd "$here/.." || exit 1
 . cmake/targets.sh
 started=$SECONDS
 . tests/sbin-path.sh
@@ -141,6 +143,7 @@ done < <(rows tests/requirements.tab 3)
 # machine lacks, once each.
 missing_packages() {
     local i need found
+    local -A named=()
     for i in ${needs[@]+"${!needs[@]}"}; do
         found=
         for need in ${needs[i]}; do
@@ -150,8 +153,11 @@ missing_packages() {
                 command -v "$need" >/dev/null && found=yes
             fi
         done
-        [ -n "$found" ] || echo "${packages[i]}"
-    done | awk '!seen[$0]++'
+        [ -n "$found" ] || [ -n "${named[${packages[i]}]-}" ] || {
+            named[${packages[i]}]=yes
+            echo "${packages[i]}"
+        }
+    done
 }
 
 logs=build/logs
@@ -210,7 +216,8 @@ for label in $(ctest --test-dir "$out" --print-labels | sed -n "s/^  //p"); do
         exit 1
     }
 done
-selection="^($(IFS='|' && echo "${labels[*]}"))\$"
+printf -v selection '%s|' ${labels[@]+"${labels[@]}"}
+selection="^(${selection%|})\$"
 echo "=== ctest -L '$selection' -j $jobs in $out (log: $logs/suites.log)"
 # Its progress as it goes; the report comes from the JUnit files.
 ctest --test-dir "$out" -L "$selection" -j "$jobs" --output-junit junit.xml --no-tests=ignore </dev/null 2>&1 |

@@ -21,7 +21,9 @@
 # anything but "false" or "0") when a suite or part was skipped.
 
 set -u
-. "$(dirname "$0")/junit.sh"
+here=.
+[[ $0 != */* ]] || here=${0%/*}
+. "$here/junit.sh"
 dir=$1 note=$2
 shift 2
 in_ci() { [[ ! ${CI:-false} =~ ^(false|0)$ ]]; }

@@ -24,7 +24,9 @@
 # command's; 77 when it was skipped.
 
 set -u
-cd "$(dirname "$0")/../.." || exit 1
+here=.
+[[ $0 != */* ]] || here=${0%/*}
+cd "$here/../.." || exit 1
 kind=$1 name=$2 cores=$3
 . cmake/targets.sh
 test=$name
