@@ -69,11 +69,13 @@ fi
 # row's is named as the row (cmake/targets.tab).
 suites=() names=() targets=()
 declare -A chosen_as known wanted triple_of qemu_of
+# (The rows are read in this shell, where modeflag_target reads them again.)
+modeflag_target_rows target >/dev/null
 while IFS=$'\t' read -r target _ triple _; do
     targets+=("$target") triple_of[$target]=$triple
     modeflag_target "$target" || exit 1
     qemu_of[$target]=$machine_qemu_user
-done < <(modeflag_target_rows target)
+done < <([ -z "$modeflag_rows" ] || printf '%s\n' "$modeflag_rows")
 while read -r suite as; do
     suites+=("$suite") chosen_as[$suite]=$as
     [ -n "${known[$as]-}" ] || names+=("$as") known[$as]=yes
@@ -203,7 +205,9 @@ for suite in "${suites[@]}"; do
     [ -z "${wanted[${chosen_as[$suite]}]-}" ] || chosen+=("$suite")
 done
 out=build/suites
-rm -rf "$out/junit" "$out/junit.xml"
+for file in "$out/junit" "$out/junit.xml"; do
+    [ ! -e "$file" ] && [ ! -L "$file" ] || rm -rf "$file"
+done
 if ! cmake -S tests/suites -B "$out" -DMODEFLAG_JOBS="$jobs" >"$logs/suites-configure.log" 2>&1; then
     cat "$logs/suites-configure.log"
     echo "the suites project could not be configured"
