@@ -54,11 +54,10 @@ modeflag_target_rows() {
     local key="$1 $modeflag_targets_table" lines
     lines=${modeflag_target_rows_read[$key]-}
     if [ -z "${modeflag_target_rows_read[$key]+set}" ]; then
+        local row_table='' row_total=0 row_count=0 row_where='' row_mark=0 verdicts
+        unset verdicts
         # A table with a fault is read anew each time, and says so each time.
-        # shellcheck disable=SC2030,SC2031 # the reader's state stays in the subshell
         lines=$(
-            row_table='' row_total=0 row_count=0 row_where='' row_mark=0
-            unset verdicts
             while next_row -a cells; do
                 for i in "${!cells[@]}"; do
                     [ -n "${cells[i]}" ] || cells[i]=-
