@@ -24,8 +24,19 @@
 #
 # Run as a command, `targets.sh NAME` prints those assignments.
 
-modeflag_targets_table=${modeflag_targets_table:-$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/targets.tab}
-declare -F next_row >/dev/null || . "$(dirname "${BASH_SOURCE[0]}")/rows.sh"
+# This file's folder, found without a program where its path is plain:
+# every suite and driver that reads the table starts here.
+modeflag_targets_dir=.
+[[ ${BASH_SOURCE[0]} != */* ]] || modeflag_targets_dir=${BASH_SOURCE[0]%/*}
+[[ $modeflag_targets_dir = /* ]] || modeflag_targets_dir=$PWD/$modeflag_targets_dir
+[[ ! $modeflag_targets_dir/ =~ /\.\.?/|// ]] || modeflag_targets_dir=$(cd "$modeflag_targets_dir" && pwd)
+modeflag_targets_table=${modeflag_targets_table:-$modeflag_targets_dir/targets.tab}
+declare -F next_row >/dev/null || . "$modeflag_targets_dir/rows.sh"
+unset modeflag_targets_dir
+# The rows of each kind, read once by this shell (the table does not change
+# while a script reads it): modeflag_target reads both kinds each time.
+# modeflag_target_rows also leaves what it printed in $modeflag_rows.
+declare -gA modeflag_target_rows_read=()
 
 modeflag_target_rows() {
     local cells i count
@@ -40,14 +51,24 @@ modeflag_target_rows() {
     esac
     # The table's rows are data, not a test's cases: no verdict each, and
     # the state of a table a driver is reading is left as it is.
-    local row_table='' row_total=0 row_count=0 row_where='' row_mark=0 verdicts
-    unset verdicts
-    while next_row -a cells; do
-        for i in "${!cells[@]}"; do
-            [ -n "${cells[i]}" ] || cells[i]=-
-        done
-        (IFS=$'\t' && echo "${cells[*]}")
-    done < <(rows -k "$1" "$modeflag_targets_table" $count)
+    local key="$1 $modeflag_targets_table" lines
+    lines=${modeflag_target_rows_read[$key]-}
+    if [ -z "${modeflag_target_rows_read[$key]+set}" ]; then
+        local row_table='' row_total=0 row_count=0 row_where='' row_mark=0 verdicts
+        unset verdicts
+        # A table with a fault is read anew each time, and says so each time.
+        lines=$(
+            while next_row -a cells; do
+                for i in "${!cells[@]}"; do
+                    [ -n "${cells[i]}" ] || cells[i]=-
+                done
+                printf -v line '%s\t' "${cells[@]}"
+                printf '%s\n' "${line%$'\t'}"
+            done < <(rows -k "$1" "$modeflag_targets_table" $count)
+        ) && modeflag_target_rows_read[$key]=$lines
+    fi
+    modeflag_rows=$lines
+    [ -z "$lines" ] || printf '%s\n' "$lines"
 }
 
 modeflag_release() {
@@ -63,21 +84,31 @@ modeflag_release() {
 }
 
 modeflag_target() {
-    local row='' name arch rest
+    local row='' name arch rest line rows
+    # (Read in this shell, for the calls after it.)
+    modeflag_target_rows target >/dev/null || return 1
+    rows=$modeflag_rows
     while IFS=$'\t' read -r name arch rest; do
         if [ "$name" = "$1" ]; then
             row="$name"$'\t'"$arch"$'\t'"$rest"
             break
         fi
         [ -n "$row" ] || [ "$arch" != "$1" ] || row="$name"$'\t'"$arch"$'\t'"$rest"
-    done < <(modeflag_target_rows target)
+    done <<<"$rows"
     if [ -z "$row" ]; then
         echo "no target $1 in $modeflag_targets_table" >&2
         return 1
     fi
     IFS=$'\t' read -r target_name target_arch target_triple target_processor target_loader target_cpu_flags \
         target_abi_flags target_fpu target_root_set target_release target_device_releases target_boot_releases <<<"$row"
-    row=$(modeflag_target_rows machine | awk -F'\t' -v arch="$target_arch" '$1 == arch { print; exit }')
+    modeflag_target_rows machine >/dev/null || return 1
+    rows=$modeflag_rows row=
+    while IFS= read -r line; do
+        [ "${line%%$'\t'*}" != "$target_arch" ] || {
+            row=$line
+            break
+        }
+    done <<<"$rows"
     if [ -z "$row" ]; then
         echo "no machine for $target_arch in $modeflag_targets_table" >&2
         return 1

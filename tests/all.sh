@@ -49,7 +49,9 @@
 # fails.
 
 set -u
-cd "$(dirname "$0")/.." || exit 1
+here=.
+[[ $0 != */* ]] || here=${0%/*}
+cd "$here/.." || exit 1
 . cmake/targets.sh
 started=$SECONDS
 . tests/sbin-path.sh
@@ -67,11 +69,13 @@ fi
 # row's is named as the row (cmake/targets.tab).
 suites=() names=() targets=()
 declare -A chosen_as known wanted triple_of qemu_of
+# (The rows are read in this shell, where modeflag_target reads them again.)
+modeflag_target_rows target >/dev/null
 while IFS=$'\t' read -r target _ triple _; do
     targets+=("$target") triple_of[$target]=$triple
     modeflag_target "$target" || exit 1
     qemu_of[$target]=$machine_qemu_user
-done < <(modeflag_target_rows target)
+done < <([ -z "$modeflag_rows" ] || printf '%s\n' "$modeflag_rows")
 while read -r suite as; do
     suites+=("$suite") chosen_as[$suite]=$as
     [ -n "${known[$as]-}" ] || names+=("$as") known[$as]=yes
@@ -141,6 +145,7 @@ done < <(rows tests/requirements.tab 3)
 # machine lacks, once each.
 missing_packages() {
     local i need found
+    local -A named=()
     for i in ${needs[@]+"${!needs[@]}"}; do
         found=
         for need in ${needs[i]}; do
@@ -150,8 +155,11 @@ missing_packages() {
                 command -v "$need" >/dev/null && found=yes
             fi
         done
-        [ -n "$found" ] || echo "${packages[i]}"
-    done | awk '!seen[$0]++'
+        [ -n "$found" ] || [ -n "${named[${packages[i]}]-}" ] || {
+            named[${packages[i]}]=yes
+            echo "${packages[i]}"
+        }
+    done
 }
 
 logs=build/logs
@@ -197,7 +205,9 @@ for suite in "${suites[@]}"; do
     [ -z "${wanted[${chosen_as[$suite]}]-}" ] || chosen+=("$suite")
 done
 out=build/suites
-rm -rf "$out/junit" "$out/junit.xml"
+for file in "$out/junit" "$out/junit.xml"; do
+    [ ! -e "$file" ] && [ ! -L "$file" ] || rm -rf "$file"
+done
 if ! cmake -S tests/suites -B "$out" -DMODEFLAG_JOBS="$jobs" >"$logs/suites-configure.log" 2>&1; then
     cat "$logs/suites-configure.log"
     echo "the suites project could not be configured"
@@ -210,7 +220,8 @@ for label in $(ctest --test-dir "$out" --print-labels | sed -n "s/^  //p"); do
         exit 1
     }
 done
-selection="^($(IFS='|' && echo "${labels[*]}"))\$"
+printf -v selection '%s|' ${labels[@]+"${labels[@]}"}
+selection="^(${selection%|})\$"
 echo "=== ctest -L '$selection' -j $jobs in $out (log: $logs/suites.log)"
 # Its progress as it goes; the report comes from the JUnit files.
 ctest --test-dir "$out" -L "$selection" -j "$jobs" --output-junit junit.xml --no-tests=ignore </dev/null 2>&1 |

@@ -37,7 +37,12 @@ cp "$all_sh" "$root/tests/all.sh" && cp "$tests/lib.sh" "$tests/sbin-path.sh" "$
 target_rows='target | armhf      | armhf | arm-linux-gnueabihf | arm | /lib/ld-linux-armhf.so.3 | -march=armv7-a -mthumb -mfpu=vfpv3-d16 | -mfloat-abi=hard | vfpv3-d16 | armhf      | bullseye | bullseye bookworm | bullseye bookworm
 target | armel      | armel | arm-linux-gnueabi   | arm | /lib/ld-linux.so.3       | -march=armv7-a                         | -mfloat-abi=soft | none      | armel      | bullseye | bullseye bookworm | bookworm
 target | armhf-musl | armhf | arm-linux-gnueabihf | arm | /lib/ld-musl-armhf.so.1  | -march=armv7-a -mthumb -mfpu=vfpv3-d16 | -mfloat-abi=hard | vfpv3-d16 | musl-armhf | bookworm | bullseye bookworm | -'
-grep -v '^target ' "$tests/../cmake/targets.tab" >"$work/targets.tab" || die "cannot read $tests/../cmake/targets.tab"
+mapfile all_rows <"$tests/../cmake/targets.tab" || die "cannot read $tests/../cmake/targets.tab"
+other_rows=()
+for row in "${all_rows[@]}"; do
+    [[ $row = "target "* ]] || other_rows+=("$row")
+done
+cores=$(nproc)
 # Every stub shape is made of no fixture's parts.
 : >"$root/tests/sdk/fixtures.sh"
 
@@ -90,8 +95,10 @@ EOF
 # or tested in the build folder BUILD, its test run writing JUNIT.
 cat >"$work/suite" <<EOF
 #!/bin/bash
-name=\$1 phase=\$2 build=\$3 junit=\${4:-junit.xml}
-kind=\$(sed -n "s|^\$name=||p" "$work/behaviour")
+name=\$1 phase=\$2 build=\$3 junit=\${4:-junit.xml} kind=
+while IFS= read -r line; do
+    [ "\${line%%=*}" != "\$name" ] || kind+=\${kind:+\$'\\n'}\${line#*=}
+done <"$work/behaviour"
 [ -n "\$kind" ] || [ "\$phase" != test ] || { echo "no behaviour for suite \$name in this row"; exit 1; }
 case \$phase in
 configure)
@@ -104,7 +111,8 @@ build)
     [ "\$kind" != broken ] && exit 0
     echo "src/modeflag.cpp:1:1: error: a recorded compile error"; echo "ninja: build stopped: subcommand failed."; exit 1 ;;
 esac
-mkdir -p "\$build" && cp "$work/tests/CTestTestfile.cmake" "\$build/"
+mapfile recorded <"$work/tests/CTestTestfile.cmake"
+mkdir -p "\$build" && printf '%s' "\${recorded[@]}" >"\$build/CTestTestfile.cmake"
 tests() { (cd "\$build" && "$real_ctest" -R "^(\$1)\\\$" --output-junit "\$junit"); }
 case \$kind in
 pass) tests 'pass-one|pass-two' ;;
@@ -123,24 +131,54 @@ after) tests "pass-one|pass-two|after-\${name#boot-}" ;;
 *) echo "no behaviour \$kind"; exit 1 ;;
 esac
 status=\$?
-touch "$work/ended.\$name"
+: >"$work/ended.\$name"
 exit \$status
 EOF
 # The configure presets build in build/PRESET of the folder they run in
 # (the tree, or an environment's clone), and their test presets write
 # build/PRESET/junit.xml; tests/sdk/run.sh configures and builds
 # build/sdk/SHAPE and runs ctest in it. The suites project itself is
-# configured and run by the real cmake and ctest.
+# configured and run by the real cmake and ctest. What its configure reads
+# that a row changes is the row's tables (targets.tab, shapes.tab,
+# environments.tab), its arguments and two variables: the first configure
+# of a fresh build/suites with those is kept, with its output, and a later
+# one with the same, in a fresh build/suites again, gets a copy of it.
 cat >"$bin/cmake" <<EOF
 #!/bin/bash
 case \$1 in
--S) [ "\$2" = tests/suites ] && exec "$real_cmake" "\$@"
-    echo "configure: \$*" >>"$work/record"; exec bash "$work/suite" "\${4#$root/build/}" configure "\$4" ;;
---preset) echo "configure: \$*" >>"$work/record"; exec bash "$work/suite" "\$2" configure "\$PWD/build/\$2" ;;
+-S) if [ "\$2" = tests/suites ]; then
+        inputs= configured= count=0
+        for table in cmake/targets.tab tests/sdk/shapes.tab tests/env/environments.tab; do
+            mapfile lines <"\$table"
+            printf -v text '%s' "\${lines[@]}"
+            inputs+="\${#text}:\$text|"
+        done
+        printf -v text '%q ' "\$@"
+        inputs+="\$text|\${MODEFLAG_SDK_SHAPES+set:\$MODEFLAG_SDK_SHAPES}|\${MODEFLAG_ENVIRONMENTS+set:\$MODEFLAG_ENVIRONMENTS}"
+        while IFS= read -r -d '' number && IFS= read -r -d '' known; do
+            count=\$number
+            [ "\$known" != "\$inputs" ] || configured=$work/configured/\$number
+        done <"$work/configured/index"
+        [ "\$4" = build/suites ] && [ ! -e build/suites ] || exec "$real_cmake" "\$@"
+        if [ -n "\$configured" ]; then
+            mapfile said <"\$configured.out"
+            cp -a "\$configured" build/suites && printf '%s' "\${said[@]}"
+            exit
+        fi
+        configured=$work/configured/\$((count + 1))
+        "$real_cmake" "\$@" >"\$configured.out" 2>&1
+        status=\$?
+        mapfile said <"\$configured.out"
+        printf '%s' "\${said[@]}"
+        [ "\$status" = 0 ] && cp -a build/suites "\$configured" && printf '%s\\0%s\\0' "\$((count + 1))" "\$inputs" >>"$work/configured/index"
+        exit "\$status"
+    fi
+    echo "configure: \$*" >>"$work/record"; . "$work/suite" "\${4#$root/build/}" configure "\$4" ;;
+--preset) echo "configure: \$*" >>"$work/record"; . "$work/suite" "\$2" configure "\$PWD/build/\$2" ;;
 --build)
     echo "build: \$*" >>"$work/record"
-    [ "\$2" = --preset ] && exec bash "$work/suite" "\$3" build "\$PWD/build/\$3"
-    exec bash "$work/suite" "\${2#$root/build/}" build "\$2" ;;
+    [ "\$2" = --preset ] && . "$work/suite" "\$3" build "\$PWD/build/\$3"
+    . "$work/suite" "\${2#$root/build/}" build "\$2" ;;
 esac
 echo "cmake stub: unexpected \$*"; exit 1
 EOF
@@ -154,9 +192,9 @@ junit=junit.xml
 for ((i = 1; i < \$#; i++)); do
     [ "\${!i}" = --output-junit ] && next=\$((i + 1)) && junit=\${!next}
 done
-[ "\$1" = --preset ] && exec bash "$work/suite" "\$2" test "\$PWD/build/\${2#boot-}" "\$junit"
-[ "\$1" = --test-dir ] && exec bash "$work/suite" "\${2#build/}" test "$root/\$2" "\$junit"
-exec bash "$work/suite" "\${PWD#$root/build/}" test "\$PWD" "\$junit"
+[ "\$1" = --preset ] && . "$work/suite" "\$2" test "\$PWD/build/\${2#boot-}" "\$junit"
+[ "\$1" = --test-dir ] && . "$work/suite" "\${2#build/}" test "$root/\$2" "\$junit"
+. "$work/suite" "\${PWD#$root/build/}" test "\$PWD" "\$junit"
 EOF
 cat >"$bin/id" <<'EOF'
 #!/bin/sh
@@ -184,7 +222,7 @@ cat >"$work/old-cmake/usr/bin/cmake" <<EOF
 case \$1 in
 --version) echo "cmake version 3.18.4" ;;
 -S) echo "old configure: \$*" >>"$work/record" && mkdir -p "\$4" ;;
---build) echo "old build: \$*" >>"$work/record" && exec bash "$work/suite" "\${2#build/}" build "$root/\$2" ;;
+--build) echo "old build: \$*" >>"$work/record" && . "$work/suite" "\${2#build/}" build "$root/\$2" ;;
 esac
 exit 0
 EOF
@@ -204,6 +242,7 @@ echo "made system: \$*" >>"$work/record"
 EOF
 # (Only the stubs: the links are this machine's own tools.)
 find "$bin" "$work/old-cmake/usr/bin" -type f -exec chmod +x {} +
+mkdir -p "$work/configured" && : >"$work/configured/index" || die "cannot make $work/configured"
 # name | MODEFLAG_PRESETS ("-": unset) | what each suite does (sdk=SHAPE:KIND,...: the SDK shapes, a row
 # of tests/sdk/shapes.tab each; KIND skipped: its root cannot be made, stops: configure stops as the
 # shape expects, stops-other: it stops saying something else; env=NAME:PRESET[:SETTING],...: the
@@ -217,7 +256,7 @@ while next_row name presets behaviour can_boot environment left_out status summa
     : >"$work/behaviour"
     echo "# shape | roots | fixture | expect | left out | configure" >"$root/tests/sdk/shapes.tab"
     echo "# environment | user | clone | settings | runs" >"$root/tests/env/environments.tab"
-    { cat "$work/targets.tab" && echo "$target_rows"; } >"$root/cmake/targets.tab"
+    printf '%s' "${other_rows[@]}" >"$root/cmake/targets.tab" && printf '%s\n' "$target_rows" >>"$root/cmake/targets.tab"
     for word in $behaviour; do
         case $word in
         boots=*)
@@ -225,7 +264,8 @@ while next_row name presets behaviour can_boot environment left_out status summa
             sed -i "s/^\(target | $boot_row .*| \)[^|]*\$/\1$boot_releases/" "$root/cmake/targets.tab"
             ;;
         sdk=*)
-            for shape in $(tr ',' ' ' <<<"${word#sdk=}"); do
+            shapes=${word#sdk=}
+            for shape in ${shapes//,/ }; do
                 IFS=: read -r shape_name shape_kind shape_left_out <<<"$shape"
                 echo "sdk/$shape_name=$shape_kind" >>"$work/behaviour"
                 case $shape_kind in
@@ -236,7 +276,8 @@ while next_row name presets behaviour can_boot environment left_out status summa
             done
             ;;
         env=*)
-            for item in $(tr ',' ' ' <<<"${word#env=}"); do
+            items=${word#env=}
+            for item in ${items//,/ }; do
                 IFS=: read -r env_name env_run env_setting <<<"$item"
                 echo "$env_name | root | $env_name | ${env_setting:--} | $env_run" >>"$root/tests/env/environments.tab"
             done
@@ -270,29 +311,69 @@ while next_row name presets behaviour can_boot environment left_out status summa
         -u CTEST_PARALLEL_LEVEL PATH="$bin" \
         ${settings[@]+"${settings[@]}"} bash "$script" ${arguments[@]+"${arguments[@]}"}) >"$work/out" 2>&1 </dev/null
     actual_status=$?
-    {
-        awk '$0 == "===" { n = 0; next } { sub(/^[[:space:]]+/, ""); report[++n] = $0 }
-            END { for (i = 1; i <= n; i++) print "in the report: " report[i] }' "$work/out"
-        # The suites and parts that ran, as the run's JUnit names them, in
-        # the order of their names.
-        echo "suites run: $([ ! -e "$root/build/suites/junit.xml" ] || sed -n 's/^[[:space:]]*<testcase name="\([^"]*\)".*/\1/p' \
-            "$root/build/suites/junit.xml" | grep -Ev '^(root|system)\.' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
-        [ -e "$work/record" ] && cat "$work/record"
-    } >"$work/read"
-    cat "$work/read" >>"$work/out"
+    # What the run printed, then what this test read of it: the report's
+    # lines, after its last "===" (without their indent, each "in the
+    # report: LINE"); the suites and parts that ran, as the run's JUnit
+    # names them, in the order of their names; and what the stubs recorded.
+    mapfile -t printed <"$work/out"
+    read_lines=() ran=()
+    for line in ${printed[@]+"${printed[@]}"}; do
+        if [ "$line" = === ]; then
+            read_lines=()
+        else
+            read_lines+=("in the report: ${line#"${line%%[![:space:]]*}"}")
+        fi
+    done
+    if [ -e "$root/build/suites/junit.xml" ]; then
+        while IFS= read -r line; do
+            [[ $line =~ ^[[:space:]]*\<testcase\ name=\"([^\"]*)\" ]] || continue
+            test_name=${BASH_REMATCH[1]}
+            [[ $test_name =~ ^(root|system)\. ]] || ran+=("$test_name")
+        done <"$root/build/suites/junit.xml"
+    fi
+    sorted=
+    if [ ${#ran[@]} -gt 0 ]; then
+        printf -v sorted '%s\n' "${ran[@]}"
+        sorted=$(LC_ALL=C sort <<<"${sorted%$'\n'}")
+    fi
+    read_lines+=("suites run: ${sorted//$'\n'/ }")
+    if [ -e "$work/record" ]; then
+        mapfile -t recorded <"$work/record"
+        read_lines+=(${recorded[@]+"${recorded[@]}"})
+    fi
+    printf '%s\n' "${read_lines[@]}" >>"$work/out"
+    printed+=("${read_lines[@]}")
     # Its lines as shown, without the indent of quoted output.
-    sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$work/out" >"$work/shown"
-    problems=()
-    shown_summary=$(grep '^modeflag: ' "$work/out" | tail -1)
+    shown=()
+    declare -A shown_as=()
+    for line in "${printed[@]}"; do
+        line=${line#"${line%%[![:space:]]*}"} line=${line%"${line##*[![:space:]]}"}
+        shown+=("$line") shown_as[k$line]=yes
+    done
+    problems=() shown_summary=
+    for line in "${printed[@]}"; do
+        [[ $line != "modeflag: "* ]] || shown_summary=$line
+    done
     [ "$shown_summary" = "$summary" ] || problems+=("the summary is '$shown_summary', not '$summary'")
     [ "$actual_status" = "$status" ] || problems+=("exit status $actual_status, expected $status")
-    while read -r line; do
+    IFS=';' read -r -a wanted <<<"$lines"
+    for line in ${wanted[@]+"${wanted[@]}"}; do
+        line=${line#"${line%%[! ]*}"} line=${line%"${line##*[! ]}"}
+        line=${line//\{nproc\}/$cores} line=${line//\{root\}/"$root"} line=${line//\{q\}/| }
         case $line in
         '') ;;
-        '!'*) ! grep -qF -- "${line#!}" "$work/shown" || problems+=("a line holding '${line#!}'") ;;
-        *) grep -qxF -- "$line" "$work/shown" || problems+=("no line '$line'") ;;
+        '!'*)
+            for text in "${shown[@]}"; do
+                [[ $text != *"${line#!}"* ]] || {
+                    problems+=("a line holding '${line#!}'")
+                    break
+                }
+            done
+            ;;
+        *) [ -n "${shown_as[k$line]-}" ] || problems+=("no line '$line'") ;;
         esac
-    done < <(tr ';' '\n' <<<"$lines" | sed -e 's/^ *//' -e 's/ *$//' -e "s/{nproc}/$(nproc)/g" -e "s|{root}|$root|g" -e 's/{q}/| /g')
+    done
+    unset shown_as
     if [ ${#problems[@]} = 0 ]; then
         ok "$name: ${summary:-no summary} (status $actual_status)"
     else

@@ -21,7 +21,9 @@
 # anything but "false" or "0") when a suite or part was skipped.
 
 set -u
-. "$(dirname "$0")/junit.sh"
+here=.
+[[ $0 != */* ]] || here=${0%/*}
+. "$here/junit.sh"
 dir=$1 note=$2
 shift 2
 in_ci() { [[ ! ${CI:-false} =~ ^(false|0)$ ]]; }
@@ -43,13 +45,19 @@ done < <([ ! -e "$dir/junit.xml" ] || junit_cases "$dir/junit.xml")
 passed=0 failed=0 skipped=0 not_built=() ended_in_error=() skipped_in_ci=() shown_failures=" "
 failure_notes=() report=() early=()
 
-# quoted TEXT: TEXT's lines as quoted output.
-quoted() { [ -z "$1" ] || printf '%s' "$1" | head -n 80 | sed 's/^/  | /'; }
+# quoted TEXT: TEXT's lines as quoted output, the first 80.
+quoted() {
+    [ -n "$1" ] || return 0
+    local lines
+    mapfile -t -n 80 lines <<<"${1%$'\n'}"
+    printf '  | %s\n' "${lines[@]}"
+}
 
 # inner SUITE TEST...: counts the ctest runs of TESTs; sets total,
 # suite_failed, suite_skipped, skip lines and failure notes.
 inner() {
-    local suite=$1 test file base label key reason
+    local suite=$1 test file base label key reason records record t f s cases kept rest result name entry seen line output
+    local -A output_in_file
     shift
     total=0 suite_failed=0 suite_skipped=0 skip_lines=() empty_runs=()
     local -A reasons_of where_of
@@ -60,14 +68,44 @@ inner() {
             base=${file##*/} base=${base%.xml} label=$base
             [[ ! $label =~ ^(.*)\.[0-9]+$ ]] || label=${BASH_REMATCH[1]}
             [ "$label" != "$suite" ] || label=
-            read -r t f s < <(junit_counts "$file")
+            # The file read once: its counts as ctest counts them
+            # (junit_counts), its cases in order, and the output of the
+            # first case of each name (junit_output).
+            mapfile -t records < <(junit_cases "$file")
+            t=0 f=0 s=0 cases=() kept=''
+            output_in_file=()
+            for record in ${records[@]+"${records[@]}"}; do
+                case $record in
+                out$'\t'*) kept+=${record#out$'\t'}$'\n' ;;
+                case$'\t'*)
+                    rest=${record#case$'\t'} result=${rest%%$'\t'*}
+                    rest=${rest#*$'\t'} name=${rest%%$'\t'*}
+                    t=$((t + 1))
+                    case $result in
+                    failed | notrun) f=$((f + 1)) ;;
+                    skipped) s=$((s + 1)) ;;
+                    esac
+                    cases+=("$result"$'\t'"$name")
+                    [ -n "${output_in_file[k$name]+set}" ] || output_in_file[k$name]=$kept
+                    kept=''
+                    ;;
+                *) kept='' ;;
+                esac
+            done
             [ "$t" != 0 ] || empty_runs+=("$test")
             total=$((total + t)) suite_failed=$((suite_failed + f)) suite_skipped=$((suite_skipped + s))
-            while IFS=$'\t' read -r result name; do
+            for entry in ${cases[@]+"${cases[@]}"}; do
+                result=${entry%%$'\t'*} name=${entry#*$'\t'}
                 case $result in
                 skipped)
-                    reason=$(junit_output "$name" "$file" | sed -n 's/^skipped: //p' | awk '!seen[$0]++' |
-                        tr '\n' ';' | sed -e 's/;$//' -e 's/;/; /g')
+                    # Its "skipped: " lines, each once, "; " between.
+                    reason='' seen=$'\n'
+                    while IFS= read -r line; do
+                        [[ $line = "skipped: "* ]] || continue
+                        line=${line#skipped: }
+                        [[ $seen = *$'\n'"$line"$'\n'* ]] || reason+=$line';' seen+=$line$'\n'
+                    done <<<"${output_in_file[k$name]%$'\n'}"
+                    reason=${reason%;} reason=${reason//;/; }
                     [ -n "$reason" ] || reason="(no reason in its recorded output)"
                     key=$name$'\037'$reason
                     if [ -z "${where_of[$key]+set}" ]; then
@@ -81,11 +119,15 @@ inner() {
                         failure_notes+=("$name failed in $suite too")
                     else
                         shown_failures+="$name "
-                        failure_notes+=("$name failed in $suite:"$'\n'"$(quoted "$(junit_output "$name" "$file")")")
+                        output=${output_in_file[k$name]}
+                        while [[ $output = *$'\n' ]]; do
+                            output=${output%$'\n'}
+                        done
+                        failure_notes+=("$name failed in $suite:"$'\n'"$(quoted "$output")")
                     fi
                     ;;
                 esac
-            done < <(junit_cases "$file" | awk -F'\t' '$1 == "case" { print $2 "\t" $3 }')
+            done
         done
     done
     for name in ${skipped_tests[@]+"${skipped_tests[@]}"}; do

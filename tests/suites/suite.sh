@@ -24,7 +24,9 @@
 # command's; 77 when it was skipped.
 
 set -u
-cd "$(dirname "$0")/../.." || exit 1
+here=.
+[[ $0 != */* ]] || here=${0%/*}
+cd "$here/../.." || exit 1
 kind=$1 name=$2 cores=$3
 . cmake/targets.sh
 test=$name
@@ -35,7 +37,8 @@ boot) test=boot.$name ;;
 root | system) test=$kind.${name// /-} ;;
 esac
 junit=$PWD/build/suites/junit/$test log=build/logs/$test.log
-rm -rf "$junit"
+# (No rm where there is nothing to remove: every suite and part starts here.)
+[ ! -e "$junit" ] && [ ! -L "$junit" ] || rm -rf "$junit"
 mkdir -p "$junit" build/logs || exit 1
 # Each suite's builds and ctest runs on the cores ctest gave it (PROCESSORS).
 export MODEFLAG_JOBS=$cores CTEST_PARALLEL_LEVEL=$cores
@@ -48,7 +51,7 @@ root_cache=()
 # build/NAME/junit.xml) kept as LABEL's.
 tests() {
     local build=build/${1#boot-} status
-    rm -f "$build/junit.xml"
+    [ ! -e "$build/junit.xml" ] && [ ! -L "$build/junit.xml" ] || rm -f "$build/junit.xml"
     ctest --preset "$1" -j "$cores"
     status=$?
     [ ! -e "$build/junit.xml" ] || cp "$build/junit.xml" "$junit/$2.xml"
