@@ -81,17 +81,19 @@ compile_line() { (cd "$work/build $1" && ninja -t commands "$object"); }
 # own, or the project's: none from the compiler's /usr/<triple>, none from
 # the root the sysroot was copied from.
 own=$(dirname "$("$compiler" -print-file-name=include)")
+# The folders resolved once, and each build's headers by one realpath.
+{ read -r real_sysroot && read -r real_own && read -r real_source; } < <(realpath -m "$sysroot" "$own" "$source_dir")
 headers_kept() { # NAME
-    local headers outside
+    local headers outside names=()
     headers=$(cd "$work/build $1" && ninja -t deps "$object" | sed -n 's/^    //p')
     # A relative name is the build folder's, as the compiler was run there.
-    outside=$(cd "$work/build $1" && while read -r header; do
-        header=$(realpath -m "$header")
+    mapfile -t names <<<"$headers"
+    outside=$(cd "$work/build $1" && realpath -m -- "${names[@]}" | while read -r header; do
         case $header in
-        "$(realpath -m "$sysroot")"/* | "$(realpath -m "$own")"/* | */c++/* | "$(realpath -m "$source_dir")"/*) ;;
+        "$real_sysroot"/* | "$real_own"/* | */c++/* | "$real_source"/*) ;;
         *) echo "$header" ;;
         esac
-    done <<<"$headers")
+    done)
     if ! grep -q '/stdio\.h$' <<<"$headers"; then
         fail "$1: no stdio.h among the headers the compiler read: $headers"
     elif [ -n "$outside" ]; then
