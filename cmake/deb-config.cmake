@@ -11,8 +11,10 @@ modeflag_newest_glibc_version("${MODEFLAG_READELF}" "${MODEFLAG_TOOL}" glibc_flo
 # (musl versions none of its symbols): its package would say libc6, dpkg
 # would install it, and the device's loader would not start it.
 if(CPACK_GENERATOR STREQUAL "DEB" AND glibc_floor STREQUAL "0")
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C "${MODEFLAG_READELF}" -lW "${MODEFLAG_TOOL}"
-                    OUTPUT_VARIABLE segments)
+    set(locale "$ENV{LC_ALL}") # read in the C locale, put back after
+    set(ENV{LC_ALL} C)
+    execute_process(COMMAND "${MODEFLAG_READELF}" -lW "${MODEFLAG_TOOL}" OUTPUT_VARIABLE segments)
+    set(ENV{LC_ALL} "${locale}")
     string(REGEX MATCH "program interpreter: ([^]]*)]" interpreter "${segments}")
     message(FATAL_ERROR "no Debian package for a target whose C library is not glibc (${MODEFLAG_TOOL} "
                         "needs no GLIBC_ symbol version; its loader is ${CMAKE_MATCH_1}): "

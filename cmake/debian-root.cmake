@@ -27,7 +27,20 @@ endmacro()
 # modeflag_target_root(RELEASE SET OUT_VAR): sets OUT_VAR to the root of
 # Debian RELEASE (bullseye, bookworm) for SET (a root set or Debian
 # architecture of cmake/targets.tab), making it first if it is missing.
+# Asked once per configure for each root: CMake reads the toolchain file,
+# which asks, twice, and the tests ask for the releases they run on.
 function(modeflag_target_root release arch out_var)
+    set(question "${release}|${arch}|${MODEFLAG_ROOT_CACHE}")
+    get_property(asked GLOBAL PROPERTY _MODEFLAG_TARGET_ROOTS_ASKED)
+    list(FIND asked "${question}" index)
+    if(index GREATER -1)
+        get_property(roots GLOBAL PROPERTY _MODEFLAG_TARGET_ROOTS)
+        list(GET roots ${index} root)
+        if(EXISTS "${root}/.packages")
+            set(${out_var} "${root}" PARENT_SCOPE)
+            return()
+        endif()
+    endif()
     execute_process(COMMAND bash "${_modeflag_debian_root_script}" ${release} ${arch} "${MODEFLAG_ROOT_CACHE}"
                     OUTPUT_VARIABLE root OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE made)
     if(NOT made EQUAL 0 OR NOT EXISTS "${root}/.packages")
@@ -38,6 +51,8 @@ function(modeflag_target_root release arch out_var)
             "sysroot, or a root made before); to fetch from another Debian archive, set "
             "MODEFLAG_DEBIAN_MIRROR in the environment.")
     endif()
+    set_property(GLOBAL APPEND PROPERTY _MODEFLAG_TARGET_ROOTS_ASKED "${question}")
+    set_property(GLOBAL APPEND PROPERTY _MODEFLAG_TARGET_ROOTS "${root}")
     set(${out_var} "${root}" PARENT_SCOPE)
 endfunction()
 

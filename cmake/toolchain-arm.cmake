@@ -130,13 +130,46 @@ if(CMAKE_SYSROOT)
                                 "sysroot does not hold.")
         endif()
     endif()
-    if(COMMAND modeflag_confine_to_libc_sysroot)
-        modeflag_confine_to_libc_sysroot("${_modeflag_cxx_command}" "${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_TRIPLE}
-                                         "${MODEFLAG_TARGET_FLAGS}")
-    else()
-        modeflag_confine_to_sysroot("${_modeflag_cxx_command}" "${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_TRIPLE}
-                                    "${MODEFLAG_TARGET_FLAGS}")
+    # The compiler is asked once per configure: CMake reads this file twice
+    # for the project and once more for each try_compile project, which is
+    # handed the project's answer with the question it answers (below).
+    # The compiler is named by its path, as CMake names it by then (and
+    # hands it to try_compile projects, with older CMakes).
+    set(_modeflag_confine_compiler "${_modeflag_cxx_command}")
+    list(GET _modeflag_confine_compiler 0 _modeflag_confine_program)
+    get_filename_component(_modeflag_confine_program "${_modeflag_confine_program}" PROGRAM)
+    if(_modeflag_confine_program)
+        list(REMOVE_AT _modeflag_confine_compiler 0)
+        list(INSERT _modeflag_confine_compiler 0 "${_modeflag_confine_program}")
     endif()
+    set(_modeflag_confine_question
+        "${MODEFLAG_TARGET}|${_modeflag_confine_compiler}|${CMAKE_SYSROOT}|${MODEFLAG_TARGET_FLAGS}")
+    get_property(_modeflag_confine_asked GLOBAL PROPERTY _MODEFLAG_CONFINE_QUESTION)
+    get_property(_modeflag_in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
+    if(_modeflag_confine_asked STREQUAL _modeflag_confine_question)
+        foreach(_modeflag_flags IN ITEMS COMPILE_FLAGS_C COMPILE_FLAGS_CXX LINK_FLAGS)
+            get_property(MODEFLAG_SYSROOT_${_modeflag_flags} GLOBAL PROPERTY _MODEFLAG_SYSROOT_${_modeflag_flags})
+        endforeach()
+    elseif(_modeflag_in_try_compile AND "$CACHE{_MODEFLAG_CONFINE_QUESTION}" STREQUAL _modeflag_confine_question)
+        foreach(_modeflag_flags IN ITEMS COMPILE_FLAGS_C COMPILE_FLAGS_CXX LINK_FLAGS)
+            set(MODEFLAG_SYSROOT_${_modeflag_flags} "$CACHE{MODEFLAG_SYSROOT_${_modeflag_flags}}")
+        endforeach()
+    else()
+        if(COMMAND modeflag_confine_to_libc_sysroot)
+            modeflag_confine_to_libc_sysroot("${_modeflag_cxx_command}" "${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_TRIPLE}
+                                             "${MODEFLAG_TARGET_FLAGS}")
+        else()
+            modeflag_confine_to_sysroot("${_modeflag_cxx_command}" "${CMAKE_SYSROOT}" ${MODEFLAG_TARGET_TRIPLE}
+                                        "${MODEFLAG_TARGET_FLAGS}")
+        endif()
+        set_property(GLOBAL PROPERTY _MODEFLAG_CONFINE_QUESTION "${_modeflag_confine_question}")
+        foreach(_modeflag_flags IN ITEMS COMPILE_FLAGS_C COMPILE_FLAGS_CXX LINK_FLAGS)
+            set_property(GLOBAL PROPERTY _MODEFLAG_SYSROOT_${_modeflag_flags} "${MODEFLAG_SYSROOT_${_modeflag_flags}}")
+        endforeach()
+    endif()
+    set(_MODEFLAG_CONFINE_QUESTION "${_modeflag_confine_question}")
+    list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES _MODEFLAG_CONFINE_QUESTION MODEFLAG_SYSROOT_COMPILE_FLAGS_C
+         MODEFLAG_SYSROOT_COMPILE_FLAGS_CXX MODEFLAG_SYSROOT_LINK_FLAGS)
     # The sysroot's headers are named in the debug information as the device
     # has them, so that where the root is kept does not change the binary.
     set(MODEFLAG_TOOLCHAIN_PATH_MAPS "-ffile-prefix-map=${CMAKE_SYSROOT}/=/")  # one option

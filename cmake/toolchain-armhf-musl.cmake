@@ -35,8 +35,11 @@ function(modeflag_confine_to_libc_sysroot compiler sysroot triple target_flags)
     _modeflag_first_folder(start_files "${sysroot}" Scrt1.o usr/lib/${musl_triple} usr/lib lib)
     _modeflag_first_folder(libc_folder "${sysroot}" libc.so lib/${musl_triple} usr/lib/${musl_triple} usr/lib lib)
 
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C ${compiler} ${target_flags} -E -v -x c++ /dev/null
+    set(locale "$ENV{LC_ALL}") # read in the C locale, put back after
+    set(ENV{LC_ALL} C)
+    execute_process(COMMAND ${compiler} ${target_flags} -E -v -x c++ /dev/null
                     OUTPUT_QUIET ERROR_VARIABLE verbose RESULT_VARIABLE result)
+    set(ENV{LC_ALL} "${locale}")
     if(NOT result EQUAL 0)
         return() # CMake's own compiler check reports what is wrong
     endif()

@@ -36,9 +36,13 @@ function(modeflag_confine_to_sysroot compiler sysroot triple target_flags)
         list(APPEND target_flags --target=${triple})
     endif()
 
-    # Where the compiler looks for headers, as it prints it.
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C ${compiler} "--sysroot=${sysroot}" ${target_flags} -E -v -x c++ /dev/null
+    # Where the compiler looks for headers, as it prints it in the C locale
+    # (set here, and put back, rather than by a process started for it).
+    set(locale "$ENV{LC_ALL}")
+    set(ENV{LC_ALL} C)
+    execute_process(COMMAND ${compiler} "--sysroot=${sysroot}" ${target_flags} -E -v -x c++ /dev/null
                     OUTPUT_QUIET ERROR_VARIABLE verbose RESULT_VARIABLE result)
+    set(ENV{LC_ALL} "${locale}")
     if(NOT result EQUAL 0)
         return() # CMake's own compiler check reports what is wrong
     endif()

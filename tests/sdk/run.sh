@@ -152,9 +152,9 @@ recipe_build() {
         return 1
     }
     # shellcheck disable=SC2086 # the recipe's options, a word each
-    (env ${environment[@]+"${environment[@]}"} cmake -S "$release/modeflag-$version" -B "$release/build" \
+    (in_environment cmake -S "$release/modeflag-$version" -B "$release/build" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr "${arguments[@]}" $options &&
-        env ${environment[@]+"${environment[@]}"} cmake --build "$release/build" -j "$jobs" &&
+        in_environment cmake --build "$release/build" -j "$jobs" &&
         DESTDIR=$release/image cmake --install "$release/build") >"$release/build.log" 2>&1
     local built=$?
     if [ "$built" = 0 ] && [ -x "$release/image/usr/bin/modeflag" ]; then
@@ -167,6 +167,14 @@ recipe_build() {
 }
 
 quote_log() { tail -n 30 "$1" | sed 's/^/  | /'; }
+
+# in_environment COMMAND...: COMMAND with the shape's environment (its CXX,
+# CXXFLAGS, ...), exported in a subshell that becomes COMMAND, with no env
+# process started for it.
+in_environment() (
+    [ ${#environment[@]} = 0 ] || export "${environment[@]}"
+    exec "$@"
+)
 
 # run_shape SHAPE: everything of one shape; its last line is its verdict.
 run_shape() {
@@ -211,7 +219,7 @@ run_shape() {
     [ -z "${MODEFLAG_ROOT_CACHE:-}" ] || arguments+=("-DMODEFLAG_ROOT_CACHE=$MODEFLAG_ROOT_CACHE")
 
     log=$build/configure.log
-    env ${environment[@]+"${environment[@]}"} cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    in_environment cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release \
         "${arguments[@]}" >"$log" 2>&1
     status=$?
     if [[ ${expect_of[$name]} = stops* ]]; then
@@ -235,7 +243,7 @@ run_shape() {
         echo "shape $name: not built: configure failed (see $log)"
         return
     fi
-    if ! env ${environment[@]+"${environment[@]}"} cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1; then
+    if ! in_environment cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1; then
         grep -v '^\[[0-9]*/[0-9]*\] ' "$build/build.log" | tail -n 30
         echo "shape $name: not built: the build failed (see $build/build.log)"
         return
@@ -251,7 +259,7 @@ run_shape() {
             return
         fi
     fi
-    (cd "$build" && env ${environment[@]+"${environment[@]}"} ctest -LE boot ${left_out[@]+"${left_out[@]}"} -j "$jobs" \
+    (cd "$build" && in_environment ctest -LE boot ${left_out[@]+"${left_out[@]}"} -j "$jobs" \
         --output-on-failure --output-junit junit.xml) >"$build/ctest.log" 2>&1
     cat "$build/ctest.log"
     local total failed skipped
