@@ -15,9 +15,9 @@ MODEFLAG_RELEASE_SITE ??= "https://modeflag.example.org/releases"
 
 DEPENDS = "${MODEFLAG_MIPC_RECIPE}"
 
-# modeflag-1.0.0.tar.gz of commit 8bea6ae50ccccf0cfb9a808aa4079c60617c1b27
+# modeflag-1.0.0.tar.gz of commit 0327ec36a39ff8392635e0146327b025a9840df6
 SRC_URI = "${MODEFLAG_RELEASE_SITE}/modeflag-${PV}.tar.gz"
-SRC_URI[sha256sum] = "ff408ff3e85133b7d72a6a0891b53e2d44a3df04cf8bebad0d31074b41436ccf"
+SRC_URI[sha256sum] = "ab1ae86d6f98641a961bfb7c7cdc8552b52293357830ec94336a73ea7dee4347"
 
 S = "${WORKDIR}/modeflag-${PV}"
 
