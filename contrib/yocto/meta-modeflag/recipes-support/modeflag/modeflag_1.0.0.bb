@@ -15,9 +15,9 @@ MODEFLAG_RELEASE_SITE ??= "https://modeflag.example.org/releases"
 
 DEPENDS = "${MODEFLAG_MIPC_RECIPE}"
 
-# modeflag-1.0.0.tar.gz of commit 0327ec36a39ff8392635e0146327b025a9840df6
+# modeflag-1.0.0.tar.gz of commit 98d278fe168d88e05852205ca88d4e1ce2cf7514
 SRC_URI = "${MODEFLAG_RELEASE_SITE}/modeflag-${PV}.tar.gz"
-SRC_URI[sha256sum] = "ab1ae86d6f98641a961bfb7c7cdc8552b52293357830ec94336a73ea7dee4347"
+SRC_URI[sha256sum] = "992058c5721e7d869bcc234df1cd8f7e26cc9d1d8a37c802d818a92180c8f184"
 
 S = "${WORKDIR}/modeflag-${PV}"
 
