@@ -54,21 +54,38 @@ junit_cases() {
     ' "$@"
 }
 
-# junit_counts FILE...: "TOTAL FAILED SKIPPED" of the test cases in FILEs,
-# as ctest counts them (a test it could not run failed).
-junit_counts() {
-    junit_cases "$@" | LC_ALL=C awk -F'\t' '
-        $1 == "case" { total++; if ($2 == "failed" || $2 == "notrun") failed++; if ($2 == "skipped") skipped++ }
-        END { printf "%d %d %d\n", total, failed, skipped }'
+# junit_read FILE...: the test cases of FILEs, read once: junit_total,
+# junit_failed and junit_skipped as ctest counts them (a test it could not
+# run failed), junit_results (a "RESULT<tab>NAME" each, in order) and
+# junit_output_of (the output of the first case of each name, at "kNAME").
+junit_read() {
+    local record rest result name kept=''
+    junit_total=0 junit_failed=0 junit_skipped=0 junit_results=()
+    declare -gA junit_output_of=()
+    while IFS= read -r record; do
+        case $record in
+        out$'\t'*) kept+=${record#out$'\t'}$'\n' ;;
+        case$'\t'*)
+            rest=${record#case$'\t'} result=${rest%%$'\t'*}
+            rest=${rest#*$'\t'} name=${rest%%$'\t'*}
+            junit_total=$((junit_total + 1))
+            case $result in
+            failed | notrun) junit_failed=$((junit_failed + 1)) ;;
+            skipped) junit_skipped=$((junit_skipped + 1)) ;;
+            esac
+            junit_results+=("$result"$'\t'"$name")
+            [ -n "${junit_output_of[k$name]+set}" ] || junit_output_of[k$name]=$kept
+            kept=''
+            ;;
+        *) kept='' ;;
+        esac
+    done < <(junit_cases "$@")
 }
 
-# junit_output NAME FILE...: the output of the test case NAME in FILEs.
-junit_output() {
-    local name=$1
-    shift
-    junit_cases "$@" | LC_ALL=C awk -F'\t' -v name="$name" '
-        $1 == "file" || $1 == "case" { if ($1 == "case" && $3 == name) { printf "%s", kept; exit } kept = ""; next }
-        $1 == "out" { kept = kept substr($0, 5) "\n" }'
+# junit_counts FILE...: "TOTAL FAILED SKIPPED" of the test cases in FILEs.
+junit_counts() {
+    junit_read "$@"
+    echo "$junit_total $junit_failed $junit_skipped"
 }
 
 # junit_write FILE NAME RESULT: a JUnit file as ctest writes it, of one test

@@ -56,8 +56,7 @@ quoted() {
 # inner SUITE TEST...: counts the ctest runs of TESTs; sets total,
 # suite_failed, suite_skipped, skip lines and failure notes.
 inner() {
-    local suite=$1 test file base label key reason records record t f s cases kept rest result name entry seen line output
-    local -A output_in_file
+    local suite=$1 test file base label key reason t f s result name entry seen line output
     shift
     total=0 suite_failed=0 suite_skipped=0 skip_lines=() empty_runs=()
     local -A reasons_of where_of
@@ -68,33 +67,11 @@ inner() {
             base=${file##*/} base=${base%.xml} label=$base
             [[ ! $label =~ ^(.*)\.[0-9]+$ ]] || label=${BASH_REMATCH[1]}
             [ "$label" != "$suite" ] || label=
-            # The file read once: its counts as ctest counts them
-            # (junit_counts), its cases in order, and the output of the
-            # first case of each name (junit_output).
-            mapfile -t records < <(junit_cases "$file")
-            t=0 f=0 s=0 cases=() kept=''
-            output_in_file=()
-            for record in ${records[@]+"${records[@]}"}; do
-                case $record in
-                out$'\t'*) kept+=${record#out$'\t'}$'\n' ;;
-                case$'\t'*)
-                    rest=${record#case$'\t'} result=${rest%%$'\t'*}
-                    rest=${rest#*$'\t'} name=${rest%%$'\t'*}
-                    t=$((t + 1))
-                    case $result in
-                    failed | notrun) f=$((f + 1)) ;;
-                    skipped) s=$((s + 1)) ;;
-                    esac
-                    cases+=("$result"$'\t'"$name")
-                    [ -n "${output_in_file[k$name]+set}" ] || output_in_file[k$name]=$kept
-                    kept=''
-                    ;;
-                *) kept='' ;;
-                esac
-            done
+            junit_read "$file"
+            t=$junit_total f=$junit_failed s=$junit_skipped
             [ "$t" != 0 ] || empty_runs+=("$test")
             total=$((total + t)) suite_failed=$((suite_failed + f)) suite_skipped=$((suite_skipped + s))
-            for entry in ${cases[@]+"${cases[@]}"}; do
+            for entry in ${junit_results[@]+"${junit_results[@]}"}; do
                 result=${entry%%$'\t'*} name=${entry#*$'\t'}
                 case $result in
                 skipped)
@@ -104,7 +81,7 @@ inner() {
                         [[ $line = "skipped: "* ]] || continue
                         line=${line#skipped: }
                         [[ $seen = *$'\n'"$line"$'\n'* ]] || reason+=$line';' seen+=$line$'\n'
-                    done <<<"${output_in_file[k$name]%$'\n'}"
+                    done <<<"${junit_output_of[k$name]%$'\n'}"
                     reason=${reason%;} reason=${reason//;/; }
                     [ -n "$reason" ] || reason="(no reason in its recorded output)"
                     key=$name$'\037'$reason
@@ -119,7 +96,7 @@ inner() {
                         failure_notes+=("$name failed in $suite too")
                     else
                         shown_failures+="$name "
-                        output=${output_in_file[k$name]}
+                        output=${junit_output_of[k$name]}
                         while [[ $output = *$'\n' ]]; do
                             output=${output%$'\n'}
                         done
