@@ -85,11 +85,13 @@ own=$(dirname "$("$compiler" -print-file-name=include)")
 # header is).
 { read -r real_sysroot && read -r real_own && read -r real_source; } < <(realpath -m "$sysroot" "$own" "$source_dir")
 headers_kept() { # NAME
-    local headers outside
+    local headers outside names=()
     headers=$(cd "$work/build $1" && ninja -t deps "$object" | sed -n 's/^    //p')
     # A relative name is the build folder's, as the compiler was run there;
     # one realpath resolves them all, a line each.
-    outside=$(cd "$work/build $1" && sed '/^$/d' <<<"$headers" | tr '\n' '\0' | xargs -0 -r realpath -m -- | while read -r header; do
+    [ -z "$headers" ] || mapfile -t names <<<"$headers"
+    outside=$(cd "$work/build $1" || exit 1
+        [ ${#names[@]} = 0 ] || realpath -m -- "${names[@]}" | while read -r header; do
         case $header in
         "$real_sysroot"/* | "$real_own"/* | */c++/* | "$real_source"/*) ;;
         *) echo "$header" ;;
