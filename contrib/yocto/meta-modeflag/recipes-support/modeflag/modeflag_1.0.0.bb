@@ -15,9 +15,9 @@ MODEFLAG_RELEASE_SITE ??= "https://modeflag.example.org/releases"
 
 DEPENDS = "${MODEFLAG_MIPC_RECIPE}"
 
-# modeflag-1.0.0.tar.gz of commit 98d278fe168d88e05852205ca88d4e1ce2cf7514
+# modeflag-1.0.0.tar.gz of commit 3929a29f75aecb380b5cb76891e9a81477dad0a2
 SRC_URI = "${MODEFLAG_RELEASE_SITE}/modeflag-${PV}.tar.gz"
-SRC_URI[sha256sum] = "992058c5721e7d869bcc234df1cd8f7e26cc9d1d8a37c802d818a92180c8f184"
+SRC_URI[sha256sum] = "7247d5c9f4c22aea7b27c4e88cb783f0660c6321c6c7bf78d05c1ce55ddd3f51"
 
 S = "${WORKDIR}/modeflag-${PV}"
 
